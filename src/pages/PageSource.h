@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Page.h"
+
+#include <QObject>
+
+namespace pages {
+
+// Anything the page viewer can show: a laid-out report, a text report's pages.
+// Pages may be produced lazily; pageCount() may grow while the source reads on,
+// announcing each growth with pageCountChanged() and the end with finished().
+class PageSource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~PageSource() override = default;
+
+    virtual int pageCount() const = 0;
+    virtual bool isComplete() const { return true; }
+    virtual QSizeF pageSize(int index) const = 0;
+    virtual Page page(int index) const = 0;
+    virtual QString pageText(int index) const { return page(index).text; }
+    virtual QList<GroupEntry> groups() const { return {}; }
+
+    // Reads the data again and lays the pages out anew; false when the source cannot.
+    virtual bool canRefresh() const { return false; }
+    virtual void refresh() {}
+
+signals:
+    void pageCountChanged(int count);
+    void finished();
+    void reset(); // every page may have changed (after refresh)
+};
+
+} // namespace pages

@@ -1,0 +1,104 @@
+#include "FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+thread_local std::uint32_t g_lastError = 0;
+
+bool isHiddenName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+} // namespace
+
+QChar pathSeparator()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+}
+
+std::uint32_t GetFileAttributes(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (encoded.isEmpty() || ::stat(encoded.constData(), &st) != 0) {
+        g_lastError = encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    std::uint32_t attributes = 0;
+    if (S_ISDIR(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (isHiddenName(QFileInfo(path).fileName()))
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+QString Dir(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    const QString pattern = info.fileName();
+    if (pattern.isEmpty())
+        return QString();
+    QDir folder = info.dir();
+    const QStringList names = folder.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    for (const QString &name : names) {
+        if (!isHiddenName(name))
+            return name;
+    }
+    return QString();
+}
+
+bool MkDir(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty()) {
+        g_lastError = ENOENT;
+        return false;
+    }
+    if (::mkdir(encoded.constData(), 0777) != 0) {
+        g_lastError = static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t lastSystemError()
+{
+    return g_lastError;
+}
+
+void setLastSystemError(std::uint32_t code)
+{
+    g_lastError = code;
+}
+
+QString systemErrorText(std::uint32_t code)
+{
+    if (code == 0)
+        return QString();
+    const char *text = std::strerror(static_cast<int>(code));
+    QString result = text ? QString::fromLocal8Bit(text) : QString();
+    // strerror names codes it does not know; the system has no text for them.
+    if (result.startsWith(QLatin1String("Unknown error")))
+        return QString();
+    while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
+        result.chop(1);
+    return result;
+}
+
+} // namespace platform
