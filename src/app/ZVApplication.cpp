@@ -1,0 +1,41 @@
+#include "ZVApplication.h"
+
+#include "Componentes.h"
+
+#include "errors/modErros.h"
+
+#include <QMetaEnum>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+ZVApplication::ZVApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(u"ZVPrelo"_s);
+    setOrganizationName(u"Zarvela"_s);
+    setApplicationVersion(u"1.00.0013"_s);
+}
+
+bool ZVApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        modErros::CaptureCurrentException();
+        const QWidget *window = receiver && receiver->isWidgetType()
+                                    ? static_cast<QWidget *>(receiver)->window()
+                                    : nullptr;
+        const QString modulo = window && !window->objectName().isEmpty()
+                                   ? window->objectName()
+                                   : QString::fromLatin1(receiver ? receiver->metaObject()->className()
+                                                                  : "QApplication");
+        const char *eventName = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        modErros::MostrarErro(modulo, QString::fromLatin1(eventName ? eventName : "Event") + u"()"_s);
+        return false;
+    }
+}
+
+void ZVApplication::instalarComponentes()
+{
+    componentes::definirFabricas({}, {});
+}

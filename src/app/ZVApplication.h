@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+
+// The program's application object: the last-resort guard that keeps a failure from
+// crossing Qt's event loop, and the wiring of the outside components.
+class ZVApplication final : public QApplication
+{
+    Q_OBJECT
+public:
+    ZVApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static void instalarComponentes();
+};

@@ -1,0 +1,379 @@
+#include "app/Componentes.h"
+#include "app/PictureButton.h"
+#include "app/frmZVPrelo.h"
+#include "errors/modErros.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/MousePointer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"ZV Vadared ev Erudadaza"_s;
+
+// What the text-report component was asked to do, in order.
+struct FolhaLog
+{
+    QStringList calls;
+    bool buttonEnabledDuringCall = true;
+    platform::MousePointer pointerDuringCall = platform::MousePointer::Default;
+    bool failWithOwnSource = false;
+};
+
+class RecordingFolha final : public IZVFolha
+{
+public:
+    RecordingFolha(FolhaLog &log, frmZVPrelo *window) : m_log(log), m_window(window) {}
+    void setArquivoRelatorio(QString arquivo) override { m_log.calls << u"ArquivoRelatorio="_s + arquivo; }
+    void setTitulo(QString titulo) override { m_log.calls << u"Titulo="_s + titulo; }
+    void Exibir(std::int32_t &n32, std::int16_t &n16) override
+    {
+        m_log.calls << u"Exibir(%1,%2)"_s.arg(n32).arg(n16);
+        if (m_window)
+            m_log.buttonEnabledDuringCall = m_window->cmdVisualizar->isEnabled();
+        m_log.pointerDuringCall = platform::mousePointer();
+        if (m_log.failWithOwnSource)
+            Err.Raise(53, u"ZVFolha"_s, u"Arquivo não encontrado"_s);
+    }
+
+private:
+    FolhaLog &m_log;
+    QPointer<frmZVPrelo> m_window;
+};
+
+} // namespace
+
+class TestFrmZVPrelo : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_previousCurrent;
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("linha\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        for (const QString &name : {u"vendas.rpt"_s, u"VENDAS.RPT"_s, u"Vendas.Rpt"_s,
+                                    u"listagem.txt"_s, u"semextensao"_s, u".oculto.txt"_s,
+                                    u"com espaco.txt"_s})
+            touch(file(name));
+        QVERIFY(QDir(m_dir.path()).mkpath(u"pasta.txt"_s));
+        m_previousCurrent = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        touch(u"ab"_s); // shorter than four characters, relative to the current folder
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_previousCurrent); }
+
+    void layout()
+    {
+        frmZVPrelo w;
+        QCOMPARE(w.windowTitle(), kTitle);
+        QCOMPARE(w.objectName(), u"frmZVPrelo"_s);
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(w.acceptDrops() && w.fraPrelo->acceptDrops() && w.txtArquivo->acceptDrops());
+        QCOMPARE(w.lblPrelo->text(), u"Indique qual arquivo será visualizado:"_s);
+        QCOMPARE(w.cmdBrowse->text(), u"..."_s);
+        QCOMPARE(w.cmdVisualizar->text(), u"&Visualizar Relatório"_s);
+        QVERIFY(w.txtArquivo->text().isEmpty());
+        QCOMPARE(w.mnuFerramentas[0]->shortcut(), QKeySequence(Qt::Key_F9));
+        QCOMPARE(w.mnuArquivo[0]->text(), u"Sai&r"_s);
+        QCOMPARE(w.mnuAjuda[0]->text(), u"&Sobre..."_s);
+        QVERIFY(!w.windowIcon().isNull());
+        // The controls sit inside the frame and the view button beside it.
+        QVERIFY(w.fraPrelo->geometry().right() < w.cmdVisualizar->geometry().left());
+        QCOMPARE(w.txtArquivo->parentWidget(), w.fraPrelo);
+        QCOMPARE(w.txtArquivo->nextInFocusChain(), w.cmdBrowse);
+        QCOMPARE(w.cmdBrowse->nextInFocusChain(), w.cmdVisualizar);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<bool>("viewed");
+        QTest::addColumn<QString>("message");
+
+        const QString txt = file(u"listagem.txt"_s);
+        QTest::newRow("quoted path") << u"  \""_s + txt + u"\"  "_s << txt << true << QString();
+        QTest::newRow("path with a blank") << file(u"com espaco.txt"_s) << file(u"com espaco.txt"_s)
+                                           << true << QString();
+        QTest::newRow("quotes anywhere") << u"\""_s + txt.left(5) + u"\""_s + txt.mid(5) << txt
+                                         << true << QString();
+        QTest::newRow("empty") << u"   "_s << QString() << false << QString();
+        QTest::newRow("missing") << file(u"nada.txt"_s) << QString() << false << QString();
+        QTest::newRow("folder") << file(u"pasta.txt"_s) << QString() << false << QString();
+        QTest::newRow("hidden file") << file(u".oculto.txt"_s) << QString() << false << QString();
+        const QString pattern = file(u"list*.t?t"_s);
+        QTest::newRow("wildcard pattern")
+            << pattern << pattern << false << u"O arquivo '"_s + pattern + u"' não existe."_s;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, expectedText);
+        QFETCH(bool, viewed);
+        QFETCH(QString, message);
+
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        platform::ScopedMessageBoxFake boxes;
+        platform::ScopedCommandLine args(commandLine);
+        frmZVPrelo w;
+        w.Form_Load();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.txtArquivo->text(), expectedText);
+        QCOMPARE(!log.calls.isEmpty(), viewed);
+        QCOMPARE(boxes.messages().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(boxes.messages().first().text, message);
+        QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
+    }
+
+    void emptyTextDoesNothing()
+    {
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.cmdVisualizar_Click();
+        QVERIFY(boxes.messages().isEmpty());
+        QVERIFY(log.calls.isEmpty());
+        QVERIFY(w.cmdVisualizar->isEnabled());
+    }
+
+    void missingFileMessage()
+    {
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString path = file(u"pasta.txt"_s); // a folder counts as missing
+        w.txtArquivo->setText(path);
+        platform::setMousePointer(platform::MousePointer::Hourglass);
+        w.cmdVisualizar_Click();
+        QCOMPARE(boxes.messages().size(), 1);
+        const platform::ShownMessage &shown = boxes.messages().first();
+        QCOMPARE(shown.text, u"O arquivo '"_s + path + u"' não existe."_s);
+        QCOMPARE(shown.icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(int(shown.icon), 48);
+        QCOMPARE(shown.caption, kTitle);
+        QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), w.txtArquivo);
+        QCOMPARE(w.txtArquivo->selectedText(), path);
+        QVERIFY(w.cmdVisualizar->isEnabled());
+    }
+
+    void routeByExtension_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("engineRoute");
+        QTest::newRow("rpt") << file(u"vendas.rpt"_s) << true;
+        QTest::newRow("RPT") << file(u"VENDAS.RPT"_s) << true;
+        QTest::newRow("Rpt") << file(u"Vendas.Rpt"_s) << true;
+        QTest::newRow("txt") << file(u"listagem.txt"_s) << false;
+        QTest::newRow("no extension") << file(u"semextensao"_s) << false;
+        QTest::newRow("shorter than four") << u"ab"_s << false;
+        QTest::newRow("hidden file typed") << file(u".oculto.txt"_s) << false;
+    }
+
+    void routeByExtension()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, engineRoute);
+
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.txtArquivo->setText(path);
+        w.cmdVisualizar_Click();
+        if (engineRoute) {
+            QVERIFY(log.calls.isEmpty());
+            QCOMPARE(boxes.messages().size(), 1);
+            QVERIFY(boxes.messages().first().text.contains(u"frmZVPrelo.ExibirRelCrystal()"_s));
+        } else {
+            QCOMPARE(log.calls.size(), 3);
+            QVERIFY(boxes.messages().isEmpty());
+        }
+        QVERIFY(w.cmdVisualizar->isEnabled());
+    }
+
+    void textRouteCallsInOrder()
+    {
+        FolhaLog log;
+        frmZVPrelo w;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, &w); });
+        const QString path = file(u"listagem.txt"_s);
+        w.txtArquivo->setText(path);
+        w.cmdVisualizar_Click();
+        QCOMPARE(log.calls, (QStringList{u"ArquivoRelatorio="_s + path,
+                                         u"Titulo=Relatório: '"_s + path + u"' - "_s + kTitle,
+                                         u"Exibir(0,0)"_s}));
+        QVERIFY(!log.buttonEnabledDuringCall);
+        QCOMPARE(log.pointerDuringCall, platform::MousePointer::Hourglass);
+        QVERIFY(w.cmdVisualizar->isEnabled());
+        QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
+    }
+
+    void routeFailureShowsTheChain_data()
+    {
+        QTest::addColumn<bool>("componentMissing");
+        QTest::addColumn<QStringList>("detailLines");
+        QTest::newRow("component cannot be created")
+            << true
+            << QStringList{u"Erro número: 429"_s, u"Descrição: 'O componente não pode criar o objeto'"_s,
+                           u"Origem: frmZVPrelo.ExibirRelZVFolha()"_s,
+                           u"         <- frmZVPrelo.cmdVisualizar_Click()"_s};
+        QTest::newRow("component raises with its own source")
+            << false
+            << QStringList{u"Erro número: 53"_s, u"Descrição: 'Arquivo não encontrado'"_s,
+                           u"Origem: ZVFolha"_s, u"         <- frmZVPrelo.ExibirRelZVFolha()"_s,
+                           u"         <- frmZVPrelo.cmdVisualizar_Click()"_s};
+    }
+
+    void routeFailureShowsTheChain()
+    {
+        QFETCH(bool, componentMissing);
+        QFETCH(QStringList, detailLines);
+
+        FolhaLog log;
+        log.failWithOwnSource = true;
+        frmZVPrelo w;
+        componentes::ScopedFolhaFactory folha([&]() -> std::unique_ptr<IZVFolha> {
+            if (componentMissing)
+                return nullptr;
+            return std::make_unique<RecordingFolha>(log, &w);
+        });
+        platform::ScopedMessageBoxFake boxes;
+        w.txtArquivo->setText(file(u"listagem.txt"_s));
+        w.cmdVisualizar_Click();
+        QCOMPARE(boxes.messages().size(), 1);
+        const platform::ShownMessage &shown = boxes.messages().first();
+        QCOMPARE(shown.icon, platform::MsgIcon::Critical);
+        QCOMPARE(shown.text.split(u"\r\n"_s).mid(2), detailLines);
+        QVERIFY(w.cmdVisualizar->isEnabled());
+        QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
+    }
+
+    void keys()
+    {
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        int tools = 0;
+        QString toolsCommand;
+        struct RecordingTools final : IZVFerramentas
+        {
+            int &count;
+            QString &command;
+            RecordingTools(int &c, QString &t) : count(c), command(t) {}
+            void Executar(QObject *&objeto, QString comando) override
+            {
+                QVERIFY(objeto == nullptr);
+                ++count;
+                command = comando;
+            }
+        };
+        componentes::ScopedFerramentasFactory ferramentas(
+            [&] { return std::make_unique<RecordingTools>(tools, toolsCommand); });
+
+        auto *w = new frmZVPrelo;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmZVPrelo> guard(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtArquivo->setFocus();
+
+        // Enter in the text box presses the default button.
+        w->txtArquivo->setText(file(u"listagem.txt"_s));
+        QTest::keyClick(w->txtArquivo, Qt::Key_Return);
+        QCOMPARE(log.calls.size(), 3);
+
+        // F9 anywhere reaches the tools command, once per press, a fresh instance each time.
+        QTest::keyClick(w, Qt::Key_F9);
+        QTest::keyClick(w->txtArquivo, Qt::Key_F9);
+        QCOMPARE(tools, 2);
+        QCOMPARE(toolsCommand, u"MENU_FERRAMENTAS"_s);
+
+        // Esc in the text box closes the window.
+        QTest::keyClick(w->txtArquivo, Qt::Key_Escape);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void toolsMissingShowsTheError()
+    {
+        componentes::ScopedFerramentasFactory ferramentas([] { return nullptr; });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.mnuFerramentas[0]->trigger();
+        QCOMPARE(boxes.messages().size(), 1);
+        QVERIFY(boxes.messages().first().text.endsWith(u"Origem: frmZVPrelo.mnuFerramentas_Click()"_s));
+    }
+
+    void aboutText_data()
+    {
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("this version") << 0 << 13 << kTitle + u" - Versão 1.00.0013"_s;
+        QTest::newRow("padding") << 5 << 7 << kTitle + u" - Versão 1.05.0007"_s;
+        QTest::newRow("wide minor") << 123 << 7 << kTitle + u" - Versão 1.123.0007"_s;
+    }
+
+    void aboutText()
+    {
+        QFETCH(int, minor);
+        QFETCH(int, revision);
+        QFETCH(QString, firstLine);
+        const QStringList lines = frmZVPrelo::textoSobre(1, minor, revision).split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], firstLine);
+        QVERIFY(lines[1].isEmpty() && lines[6].isEmpty());
+        QCOMPARE(lines[2], u"Zarvela Informática S/S Ltda"_s);
+        QVERIFY(lines[3].startsWith(u"Tel: "_s));
+        QVERIFY(lines[5].startsWith(u"https://"_s));
+    }
+
+    void textSelectedOnFocus()
+    {
+        frmZVPrelo w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtArquivo->setText(u"C:\\Rel\\vendas.rpt"_s);
+        w.cmdBrowse->setFocus();
+        QTest::keyClick(w.cmdBrowse, Qt::Key_Backtab);
+        QTRY_COMPARE(w.txtArquivo->selectedText(), w.txtArquivo->text());
+        w.cmdBrowse->setFocus();
+        QTest::mouseClick(w.txtArquivo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(w.txtArquivo->selectedText(), w.txtArquivo->text());
+    }
+};
+
+QTEST_MAIN(TestFrmZVPrelo)
+#include "tst_frmzvprelo.moc"
