@@ -2,6 +2,8 @@
 
 #include "Componentes.h"
 
+#include "components/ferramentas/ZVFerramentas.h"
+
 #include "errors/modErros.h"
 
 #include <QMetaEnum>
@@ -35,7 +37,20 @@ bool ZVApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
+namespace {
+
+class Ferramentas final : public IZVFerramentas
+{
+public:
+    void Executar(QObject *&objeto, QString comando) override { m_component.Executar(objeto, comando); }
+
+private:
+    ZVFerramentas m_component;
+};
+
+} // namespace
+
 void ZVApplication::instalarComponentes()
 {
-    componentes::definirFabricas({}, {});
+    componentes::definirFabricas({}, [] { return std::make_unique<Ferramentas>(); });
 }
