@@ -1,25 +1,28 @@
 #include "PagePainter.h"
 
+#include "TextMetrics.h"
+
 #include <QPainter>
 
-namespace pages {
+namespace pages
+{
 
-namespace {
+namespace
+{
 
 void paintText(QPainter &painter, const DrawItem &item)
 {
-    QFont font = item.font;
+    // Laid out large and drawn scaled down: see kTextLayoutScale.
+    QFont font = layoutFont(item.font);
     font.setUnderline(item.underline);
     painter.setFont(font);
     painter.setPen(item.color);
-    if (item.stretchX == 1.0) {
-        painter.drawText(item.rect, item.alignment, item.text);
-        return;
-    }
+    const double stretch = item.stretchX > 0 ? item.stretchX : 1.0;
     painter.save();
     painter.translate(item.rect.left(), item.rect.top());
-    painter.scale(item.stretchX, 1.0);
-    const QRectF local(0, 0, item.rect.width() / item.stretchX, item.rect.height());
+    painter.scale(stretch / kTextLayoutScale, 1.0 / kTextLayoutScale);
+    const QRectF local(0, 0, item.rect.width() * kTextLayoutScale / stretch,
+                       item.rect.height() * kTextLayoutScale);
     painter.drawText(local, item.alignment, item.text);
     painter.restore();
 }
@@ -31,9 +34,7 @@ void paintPage(QPainter &painter, const Page &page)
     painter.save();
     for (const DrawItem &item : page.items) {
         switch (item.kind) {
-        case DrawItem::Kind::Text:
-            paintText(painter, item);
-            break;
+        case DrawItem::Kind::Text: paintText(painter, item); break;
         case DrawItem::Kind::Line:
             painter.setPen(QPen(item.color, item.penWidth));
             painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
@@ -44,9 +45,7 @@ void paintPage(QPainter &painter, const Page &page)
             painter.drawRect(item.rect);
             painter.setBrush(Qt::NoBrush);
             break;
-        case DrawItem::Kind::Image:
-            painter.drawImage(item.rect, item.image);
-            break;
+        case DrawItem::Kind::Image: painter.drawImage(item.rect, item.image); break;
         }
     }
     painter.restore();

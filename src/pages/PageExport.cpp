@@ -1,0 +1,131 @@
+#include "PageExport.h"
+
+#include "PagePainter.h"
+#include "PageSource.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace pages
+{
+
+namespace
+{
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kMetersPerInch = 0.0254;
+// QPainter's raster engine works with 16-bit-safe sizes; beyond this an image is refused.
+constexpr qint64 kMaxImageSide = 32767;
+constexpr qint64 kMaxImagePixels = qint64(1) << 28;
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QPageLayout layoutFor(const QSizeF &size)
+{
+    // A page without a usable size gets A4 rather than a degenerate PDF page.
+    const QPageSize pageSize =
+        size.width() > 0 && size.height() > 0
+            ? QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch)
+            : QPageSize(QPageSize::A4);
+    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+}
+
+} // namespace
+
+void setImageToPointUnits(QImage &image)
+{
+    const int dotsPerMeter = qRound(kPointsPerInch / kMetersPerInch);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+}
+
+QImage renderPageImage(const Page &page, double dpi)
+{
+    if (!(dpi > 0) || !std::isfinite(dpi) || page.size.width() <= 0 || page.size.height() <= 0)
+        return {};
+    const double scale = dpi / kPointsPerInch;
+    const double width = std::ceil(page.size.width() * scale);
+    const double height = std::ceil(page.size.height() * scale);
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > double(kMaxImagePixels))
+        return {};
+
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::white);
+    setImageToPointUnits(image); // fonts in points resolve against 72 dpi
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        paintPage(painter, page);
+    }
+    const int dotsPerMeter = qRound(dpi / kMetersPerInch);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+ExportResult writePdf(const PageSource &source, const QString &path, const Progress &progress,
+                      const PdfOptions &options)
+{
+    if (source.pageCount() <= 0)
+        return ExportResult::failure(QStringLiteral("Não há páginas para exportar."));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return ExportResult::failure(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                                         .arg(nativePath(path), file.errorString()));
+    }
+
+    QPdfWriter writer(&file);
+    writer.setCreator(options.creator);
+    writer.setTitle(options.title);
+    // One device unit per point, so paintPage's points and font sizes hold as they stand.
+    writer.setResolution(int(kPointsPerInch));
+    writer.setPageLayout(layoutFor(source.pageSize(0)));
+
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        file.cancelWriting();
+        return ExportResult::failure(
+            QStringLiteral("Não foi possível gerar o PDF \"%1\".").arg(nativePath(path)));
+    }
+
+    ExportResult result;
+    for (int index = 0; index < source.pageCount(); ++index) {
+        if (index > 0) {
+            writer.setPageLayout(layoutFor(source.pageSize(index)));
+            writer.newPage();
+        }
+        paintPage(painter, source.page(index));
+        result.pagesWritten = index + 1;
+        if (progress && !progress(index + 1, source.pageCount())) {
+            result.status = ExportResult::Status::Cancelled;
+            break;
+        }
+    }
+    painter.end();
+
+    if (result.cancelled()) {
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        return ExportResult::failure(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                         .arg(nativePath(path), file.errorString()));
+    }
+    return result;
+}
+
+} // namespace pages

@@ -1,0 +1,49 @@
+#include "TextMetrics.h"
+
+#include "PageExport.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace pages
+{
+
+namespace
+{
+
+// A 72 dpi device: one pixel per point, as every page device is.
+const QPaintDevice *pointDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        setImageToPointUnits(image);
+        return image;
+    }();
+    return &device;
+}
+
+} // namespace
+
+QFont layoutFont(const QFont &font)
+{
+    QFont scaled = font;
+    if (font.pixelSize() > 0)
+        scaled.setPixelSize(int(font.pixelSize() * kTextLayoutScale));
+    else
+        scaled.setPointSizeF(font.pointSizeF() * kTextLayoutScale);
+    return scaled;
+}
+
+TextMetrics::TextMetrics(const QFont &font) : m_font(layoutFont(font)) {}
+
+double TextMetrics::advance(const QString &text) const
+{
+    return QFontMetricsF(m_font, pointDevice()).horizontalAdvance(text) / kTextLayoutScale;
+}
+
+double TextMetrics::lineHeight() const
+{
+    return QFontMetricsF(m_font, pointDevice()).height() / kTextLayoutScale;
+}
+
+} // namespace pages

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace pages
+{
+
+// Qt rounds a font's pixel size on the device to whole pixels, and page devices have one
+// pixel per point, so a 9.5 pt font would come out at 10 pt (lines 5% too wide). Text is
+// laid out at this multiple of its size and drawn scaled down, keeping fractional sizes.
+inline constexpr double kTextLayoutScale = 16.0;
+
+// The font as text is laid out with, at kTextLayoutScale times its size.
+QFont layoutFont(const QFont &font);
+
+// Measurements in points of text as paintPage() draws it (before any stretch).
+class TextMetrics final
+{
+public:
+    explicit TextMetrics(const QFont &font);
+
+    double advance(const QString &text) const;
+    double lineHeight() const;
+
+private:
+    QFont m_font;
+};
+
+} // namespace pages
