@@ -1,0 +1,73 @@
+#include "LaidOutReport.h"
+
+#include "PageStore.h"
+#include "Report.h"
+#include "ReportLayout.h"
+
+namespace engine {
+
+LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent)
+    : pages::PageSource(parent), m_report(std::move(report))
+{
+    if (!m_report)
+        raise(InvalidArgument, QStringLiteral("Nenhum relatório foi dado para visualizar."));
+    build(*m_report);
+}
+
+LaidOutReport::LaidOutReport(const Report &report, std::nullptr_t)
+{
+    build(report);
+}
+
+LaidOutReport::~LaidOutReport() = default;
+
+std::unique_ptr<LaidOutReport> LaidOutReport::layOut(const Report &report)
+{
+    return std::unique_ptr<LaidOutReport>(new LaidOutReport(report, nullptr));
+}
+
+void LaidOutReport::build(const Report &report)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ReportLayout::Result result = ReportLayout::layOut(report, now);
+    m_pages = std::move(result.pages);
+    m_groups = std::move(result.groups);
+    m_printTime = now;
+}
+
+int LaidOutReport::pageCount() const
+{
+    return m_pages ? m_pages->pageCount() : 0;
+}
+
+QSizeF LaidOutReport::pageSize(int index) const
+{
+    Q_UNUSED(index)
+    return m_pages->pageSize();
+}
+
+pages::Page LaidOutReport::page(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return {};
+    return m_pages->page(index);
+}
+
+QString LaidOutReport::pageText(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return {};
+    return m_pages->pageText(index);
+}
+
+void LaidOutReport::refresh()
+{
+    if (!m_report)
+        return;
+    build(*m_report);
+    emit reset();
+    emit pageCountChanged(pageCount());
+    emit finished();
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#include "PageStore.h"
+
+#include <algorithm>
+
+namespace engine {
+
+pages::DrawItem PageStore::drawItem(const Item &item) const
+{
+    pages::DrawItem d = m_styles[item.style];
+    d.rect = QRectF(item.x, item.y, item.width, item.height);
+    d.text = item.text;
+    return d;
+}
+
+pages::Page PageStore::page(int index) const
+{
+    pages::Page page;
+    page.size = m_pageSize;
+    const Items &items = m_pages[index];
+    page.items.reserve(items.size());
+    for (const Item &item : items)
+        page.items.push_back(drawItem(item));
+    page.text = pageText(index);
+    return page;
+}
+
+QString PageStore::pageText(int index) const
+{
+    // Texts in reading order: rows by their top, then left to right.
+    std::vector<const Item *> texts;
+    for (const Item &item : m_pages[index]) {
+        if (!item.text.isEmpty() && m_styles[item.style].kind == pages::DrawItem::Kind::Text)
+            texts.push_back(&item);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const Item *a, const Item *b) {
+        return a->y != b->y ? a->y < b->y : a->x < b->x;
+    });
+    QString text;
+    float lineTop = -1000;
+    bool first = true;
+    for (const Item *item : texts) {
+        if (!first)
+            text += item->y - lineTop > 2.0f ? u'\n' : u' ';
+        if (first || item->y - lineTop > 2.0f)
+            lineTop = item->y;
+        text += item->text;
+        first = false;
+    }
+    return text;
+}
+
+} // namespace engine

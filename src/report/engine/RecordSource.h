@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Report;
+class RowSet;
+
+// The records of a report: each row of its first table joined with the rows its links
+// find in the other tables (a left join: a missing row reads as nulls).
+class RecordSource final
+{
+public:
+    struct Slot
+    {
+        int table = -1;
+        int column = -1;
+    };
+
+    void load(const Report &report);
+
+    int recordCount() const { return m_recordCount; }
+    // Raises FormulaEvaluation for a table or field the report does not read.
+    Slot resolve(const QString &table, const QString &field) const;
+    const QVariant &value(int record, Slot slot) const;
+
+private:
+    std::vector<QString> m_names;
+    std::vector<std::shared_ptr<RowSet>> m_tables; // null for tables no link reaches
+    std::vector<int> m_rows; // record-major: the row of each table, -1 for none
+    int m_recordCount = 0;
+    QVariant m_null;
+};
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+
+namespace engine {
+
+// Plain values of a report definition.
+
+struct PageSetup
+{
+    QSizeF size{11906, 16838};     // twips, as the page stands (A4 portrait)
+    QMarginsF margins{720, 720, 720, 720}; // twips
+    bool landscape = false;
+};
+
+struct SortField
+{
+    QString field; // formula text, such as {Vendas.Data}
+    bool descending = false;
+};
+
+struct GroupDefinition
+{
+    QString field; // formula text the records are grouped by, such as {Regioes.Nome}
+    bool descending = false;
+    bool keepTogether = false;
+    bool repeatHeader = false; // repeated at the top of each page the group runs on to
+};
+
+// Rows of `toTable` are looked up by `fromTable.fromField == toTable.toField`.
+struct TableLink
+{
+    QString fromTable;
+    QString fromField;
+    QString toTable;
+    QString toField;
+};
+
+} // namespace engine

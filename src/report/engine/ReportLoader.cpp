@@ -1,0 +1,338 @@
+#include "ReportLoader.h"
+
+#include "EngineError.h"
+#include "Report.h"
+#include "JsonNode.h"
+#include "ReportObjectReader.h"
+#include "formula/Formula.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+QString parseErrorText(QJsonParseError::ParseError error)
+{
+    switch (error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("um objeto não foi fechado com '}'");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("falta ':' depois do nome da chave");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("uma lista não foi fechada com ']'");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("falta ',' entre dois valores");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("valor inválido");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("o texto termina no meio de um número");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("número inválido");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("sequência de escape inválida");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("texto que não está em UTF-8");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("um texto não foi fechado com aspas");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("o arquivo deve conter um objeto JSON");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("aninhamento profundo demais");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("documento grande demais");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("há texto depois do fim da definição");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("erro de sintaxe");
+}
+
+class Loader
+{
+public:
+    Loader(QString fileName, QString folder) : m_file(std::move(fileName)), m_folder(std::move(folder)) {}
+
+    std::shared_ptr<Report> load(const QJsonObject &root)
+    {
+        const JsonNode node(m_file, root, QString());
+        node.allowOnly({"format", "version", "title", "page", "tables", "links", "selection", "sort", "groups",
+                        "formulas", "parameters", "sections", "subreports"});
+        const QString format = node.string("format");
+        if (!format.isEmpty() && format != u"zvprelo-report")
+            node.fail(QStringLiteral("o formato '%1' não é conhecido (use \"zvprelo-report\")").arg(format));
+        if (node.number("version", 1) != 1)
+            node.fail(QStringLiteral("só a versão 1 do formato é conhecida"));
+        auto report = std::make_shared<Report>();
+        report->m_fileName = m_file;
+        report->m_folder = m_folder;
+        report->m_title = node.string("title");
+        readPage(node.child("page"), report->m_page);
+
+        for (const JsonNode &sub : node.list("subreports")) {
+            sub.allowOnly({"name", "tables", "links", "selection", "sort", "groups", "formulas", "parameters",
+                           "sections"});
+            auto subreport = std::make_shared<Report>();
+            subreport->m_name = sub.requiredString("name");
+            if (findSubreport(report->m_subreports, subreport->m_name))
+                sub.fail(QStringLiteral("já existe um sub-relatório com o nome '%1'").arg(subreport->m_name));
+            subreport->m_fileName = m_file;
+            subreport->m_folder = m_folder;
+            subreport->m_page = report->m_page;
+            readBody(sub, *subreport, {});
+            report->m_subreports.push_back(subreport);
+        }
+        readBody(node, *report, report->m_subreports);
+        return report;
+    }
+
+private:
+    static std::shared_ptr<Report> findSubreport(const std::vector<std::shared_ptr<Report>> &list, const QString &name)
+    {
+        for (const auto &sub : list) {
+            if (sub->m_name == name)
+                return sub;
+        }
+        return nullptr;
+    }
+
+    void readPage(const JsonNode &node, PageSetup &page)
+    {
+        node.allowOnly({"size", "width", "height", "orientation", "margins"});
+        const QSizeF size = node.choice<QSizeF>("size",
+                                                {{"A4", QSizeF(11906, 16838)},
+                                                 {"A5", QSizeF(8391, 11906)},
+                                                 {"Letter", QSizeF(12240, 15840)},
+                                                 {"Legal", QSizeF(12240, 20160)}},
+                                                QSizeF(11906, 16838));
+        page.size = QSizeF(node.twips("width", int(size.width())), node.twips("height", int(size.height())));
+        page.landscape = node.choice<bool>("orientation", {{"portrait", false}, {"landscape", true}}, false);
+        if (page.landscape && page.size.width() < page.size.height())
+            page.size.transpose();
+        const JsonNode margins = node.child("margins");
+        margins.allowOnly({"left", "top", "right", "bottom"});
+        page.margins = QMarginsF(margins.twips("left", 720), margins.twips("top", 720), margins.twips("right", 720),
+                                 margins.twips("bottom", 720));
+        if (page.size.width() < 1440 || page.size.height() < 1440)
+            node.fail(QStringLiteral("a página deve ter pelo menos 1440 twips (uma polegada) de cada lado"));
+        if (page.margins.left() + page.margins.right() >= page.size.width() - 720
+            || page.margins.top() + page.margins.bottom() >= page.size.height() - 720)
+            node.fail(QStringLiteral("as margens não deixam espaço para o conteúdo da página"));
+    }
+
+    void checkFormula(const JsonNode &node, const QString &name, const QString &text)
+    {
+        Q_UNUSED(node)
+        Formula::parse(name, text); // raises FormulaSyntax naming the formula and the position
+    }
+
+    void readBody(const JsonNode &node, Report &report, const std::vector<std::shared_ptr<Report>> &subreports)
+    {
+        for (const JsonNode &t : node.list("tables", true)) {
+            t.allowOnly({"name", "type", "location", "table", "query"});
+            const QString name = t.requiredString("name");
+            if (report.Database().Tables().find(name))
+                t.fail(QStringLiteral("já existe uma tabela com o nome '%1'").arg(name));
+            const int type = static_cast<int>(t.number("type", DatabaseTable::DatabaseTableType));
+            const QString table = t.string("table", name);
+            const QString query = t.string("query");
+            report.Database().Tables().append(
+                std::make_shared<DatabaseTable>(name, type, t.string("location"), table, query));
+        }
+        if (report.Database().Tables().Count() == 0)
+            node.fail(QStringLiteral("o relatório precisa de pelo menos uma tabela em 'tables'"));
+        for (const JsonNode &l : node.list("links")) {
+            l.allowOnly({"from", "to"});
+            TableLink link;
+            splitField(l, l.requiredString("from"), link.fromTable, link.fromField);
+            splitField(l, l.requiredString("to"), link.toTable, link.toField);
+            for (const QString &table : {link.fromTable, link.toTable}) {
+                if (!report.Database().Tables().find(table))
+                    l.fail(QStringLiteral("a tabela '%1' não está em 'tables'").arg(table));
+            }
+            report.m_links.push_back(link);
+        }
+        report.m_selection = node.string("selection");
+        if (!report.m_selection.isEmpty())
+            checkFormula(node, QStringLiteral("seleção de registros"), report.m_selection);
+        for (const JsonNode &s : node.list("sort")) {
+            s.allowOnly({"field", "order"});
+            SortField sort{s.requiredString("field"),
+                           s.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false)};
+            checkFormula(s, QStringLiteral("ordenação"), sort.field);
+            report.m_sorts.push_back(sort);
+        }
+        for (const JsonNode &g : node.list("groups")) {
+            g.allowOnly({"field", "order", "keepTogether", "repeatHeader"});
+            GroupDefinition group;
+            group.field = g.requiredString("field");
+            group.descending = g.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false);
+            group.keepTogether = g.boolean("keepTogether", false);
+            group.repeatHeader = g.boolean("repeatHeader", false);
+            checkFormula(g, QStringLiteral("grupo"), group.field);
+            report.m_groups.push_back(group);
+        }
+        for (const JsonNode &f : node.list("formulas")) {
+            f.allowOnly({"name", "text"});
+            const QString name = f.requiredString("name");
+            if (report.FormulaFields().find(name))
+                f.fail(QStringLiteral("já existe uma fórmula com o nome '%1'").arg(name));
+            const QString text = f.string("text", QString(), true);
+            checkFormula(f, u'@' + name, text);
+            report.FormulaFields().append(std::make_shared<FormulaFieldDefinition>(name, text));
+        }
+        for (const JsonNode &p : node.list("parameters")) {
+            p.allowOnly({"name", "type", "prompt", "default"});
+            const QString name = p.requiredString("name");
+            if (report.ParameterFields().find(name))
+                p.fail(QStringLiteral("já existe um parâmetro com o nome '%1'").arg(name));
+            using VT = ParameterFieldDefinition::ValueType;
+            const VT type = p.choice<VT>("type",
+                                         {{"string", VT::String},
+                                          {"number", VT::Number},
+                                          {"currency", VT::Currency},
+                                          {"date", VT::Date},
+                                          {"dateTime", VT::DateTime},
+                                          {"boolean", VT::Boolean}},
+                                         VT::String);
+            QVariant fallback;
+            if (p.has("default") && !p.value("default").isNull()) {
+                fallback = ParameterFieldDefinition::convert(p.value("default").toVariant(), type);
+                if (!fallback.isValid())
+                    p.fail(QStringLiteral("o valor padrão não serve para um parâmetro do tipo %1")
+                               .arg(ParameterFieldDefinition::typeName(type)));
+            }
+            report.ParameterFields().append(
+                std::make_shared<ParameterFieldDefinition>(name, type, p.string("prompt"), fallback));
+        }
+        std::vector<std::shared_ptr<Section>> sections;
+        for (const JsonNode &s : node.list("sections", true))
+            sections.push_back(readSection(s, report, subreports));
+        std::stable_sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) {
+            const int groupA = a->m_area == Section::Area::GroupFooter ? -a->m_group : a->m_group;
+            const int groupB = b->m_area == Section::Area::GroupFooter ? -b->m_group : b->m_group;
+            return std::pair(int(a->m_area), groupA) < std::pair(int(b->m_area), groupB);
+        });
+        for (auto &section : sections)
+            report.Sections().append(section);
+    }
+
+    void splitField(const JsonNode &node, const QString &text, QString &table, QString &field)
+    {
+        const qsizetype dot = text.indexOf(u'.');
+        if (dot <= 0 || dot == text.size() - 1)
+            node.fail(QStringLiteral("'%1' deve ter a forma Tabela.Campo").arg(text));
+        table = text.left(dot);
+        field = text.mid(dot + 1);
+    }
+
+    std::shared_ptr<Section> readSection(const JsonNode &node, Report &report,
+                                         const std::vector<std::shared_ptr<Report>> &subreports)
+    {
+        node.allowOnly({"kind", "group", "name", "height", "suppress", "suppressWhen", "newPageBefore",
+                        "newPageAfter", "keepTogether", "background", "objects"});
+        using A = Section::Area;
+        auto section = std::make_shared<Section>();
+        section->m_area = node.choice<A>("kind",
+                                         {{"reportHeader", A::ReportHeader},
+                                          {"pageHeader", A::PageHeader},
+                                          {"groupHeader", A::GroupHeader},
+                                          {"details", A::Details},
+                                          {"groupFooter", A::GroupFooter},
+                                          {"reportFooter", A::ReportFooter},
+                                          {"pageFooter", A::PageFooter}},
+                                         A::Details, true);
+        if (section->m_area == A::GroupHeader || section->m_area == A::GroupFooter) {
+            section->m_group = static_cast<int>(node.number("group", 0, true));
+            if (section->m_group < 1 || section->m_group > static_cast<int>(report.m_groups.size()))
+                node.fail(QStringLiteral("o grupo %1 não existe (o relatório tem %2 grupo(s), numerados a partir de 1)")
+                              .arg(section->m_group)
+                              .arg(report.m_groups.size()));
+        }
+        section->m_name = node.string("name", node.path());
+        section->m_height = node.twips("height", 0, true);
+        section->m_suppress = node.boolean("suppress", false);
+        section->m_suppressWhen = node.string("suppressWhen");
+        if (!section->m_suppressWhen.isEmpty())
+            checkFormula(node, section->m_name, section->m_suppressWhen);
+        section->m_newPageBefore = node.boolean("newPageBefore", false);
+        section->m_newPageAfter = node.boolean("newPageAfter", false);
+        section->m_keepTogether = node.boolean("keepTogether", true);
+        section->m_background = node.color("background", QColor());
+        const double usable = report.m_page.size.height() - report.m_page.margins.top() - report.m_page.margins.bottom();
+        if ((section->m_area == A::PageHeader || section->m_area == A::PageFooter) && section->m_height > usable / 3)
+            node.fail(QStringLiteral("um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));
+        if (section->m_height > usable)
+            node.fail(QStringLiteral("a seção é mais alta que a área útil da página (%1 twips)").arg(usable));
+        for (const JsonNode &o : node.list("objects"))
+            section->ReportObjects().append(readReportObject(o, report, subreports));
+        return section;
+    }
+
+
+    QString m_file;
+    QString m_folder;
+};
+
+} // namespace
+
+bool ReportLoader::isCompoundFile(const QByteArray &head)
+{
+    static const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    return head.startsWith(signature);
+}
+
+std::shared_ptr<Report> ReportLoader::load(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || !info.isFile()) {
+        raise(ReportNotFound,
+              QStringLiteral("O arquivo de relatório '%1' não foi encontrado.").arg(QDir::toNativeSeparators(fileName)));
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        raise(ReportNotFound, QStringLiteral("O arquivo de relatório '%1' não pode ser lido: %2.")
+                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    }
+    if (file.size() > 64 * 1024 * 1024)
+        raise(MalformedDefinition, QStringLiteral("O arquivo de relatório '%1' é grande demais para uma definição de relatório.")
+                                       .arg(QDir::toNativeSeparators(fileName)));
+    return parse(file.readAll(), fileName, info.absolutePath());
+}
+
+std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QString &fileName, const QString &folder)
+{
+    if (isCompoundFile(text)) {
+        raise(UnsupportedFormat,
+              QStringLiteral("O arquivo '%1' está no formato binário de outro gerador de relatórios, que não é suportado. "
+                             "Use uma definição de relatório em texto (.rpt em JSON).")
+                  .arg(QDir::toNativeSeparators(fileName)));
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        const qsizetype offset = error.error == QJsonParseError::NoError ? 0 : std::min<qsizetype>(error.offset, text.size());
+        const QByteArray before = text.left(offset);
+        const qsizetype line = before.count('\n') + 1;
+        const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
+        raise(MalformedDefinition,
+              QStringLiteral("A definição de relatório '%1' está malformada na linha %2, coluna %3: %4.")
+                  .arg(QDir::toNativeSeparators(fileName))
+                  .arg(line)
+                  .arg(column)
+                  .arg(error.error == QJsonParseError::NoError ? parseErrorText(QJsonParseError::MissingObject)
+                                                               : parseErrorText(error.error)));
+    }
+    return Loader(fileName, folder).load(document.object());
+}
+
+} // namespace engine

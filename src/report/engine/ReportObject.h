@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+namespace engine {
+
+class Report;
+
+// One object placed in a section, in twips from the section's top left.
+class ReportObject final
+{
+public:
+    // Kinds in the classic numbering.
+    enum ObjectKind : int { Field = 1, Text = 2, Line = 3, Box = 4, Subreport = 5, Picture = 6 };
+    // What a field object shows.
+    enum class FieldSource { Expression, Special, Summary };
+    enum class Special {
+        None,
+        PageNumber,
+        TotalPageCount,
+        PageNofM,
+        PrintDate,
+        PrintTime,
+        RecordNumber,
+        GroupNumber,
+        ReportTitle,
+    };
+
+    int Kind() const { return m_kind; }
+    QString Name() const { return m_name; }
+
+    // The subreport's name and the subreport itself (subreport objects only; none otherwise).
+    QString SubreportName() const;
+    std::shared_ptr<Report> OpenSubreport() const;
+
+    // Definition, filled by the loader.
+    int m_kind = Text;
+    QString m_name;
+    QRect m_rect; // twips
+    QString m_text;
+    FieldSource m_fieldSource = FieldSource::Expression;
+    QString m_expression; // formula text of a field object, such as {Vendas.Valor}
+    Special m_special = Special::None;
+    QString m_summaryFunction; // Sum, Count, Average, Minimum, Maximum
+    int m_summaryGroup = 0;    // 0 for the whole report
+    QFont m_font;
+    QColor m_color = Qt::black;
+    QColor m_fill;
+    double m_lineWidth = 0.75; // points
+    int m_alignment = 0;
+    QString m_format;
+    bool m_suppress = false;
+    bool m_suppressIfDuplicated = false;
+    QImage m_image;
+    std::shared_ptr<Report> m_subreport;
+    QList<QPair<QString, QString>> m_links; // main report field, subreport field
+};
+
+} // namespace engine

@@ -1,0 +1,184 @@
+#include "ReportObjectReader.h"
+
+#include "JsonNode.h"
+#include "Report.h"
+#include "formula/Formula.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace engine {
+
+namespace {
+
+QString specialFormula(ReportObject::Special special)
+{
+    using S = ReportObject::Special;
+    switch (special) {
+    case S::PageNumber:
+        return QStringLiteral("PageNumber");
+    case S::TotalPageCount:
+        return QStringLiteral("TotalPageCount");
+    case S::PageNofM:
+        return QStringLiteral("\"Página \" & ToText(PageNumber, \"0\") & \" de \" & ToText(TotalPageCount, \"0\")");
+    case S::PrintDate:
+        return QStringLiteral("PrintDate");
+    case S::PrintTime:
+        return QStringLiteral("PrintTime");
+    case S::RecordNumber:
+        return QStringLiteral("RecordNumber");
+    case S::GroupNumber:
+        return QStringLiteral("GroupNumber");
+    case S::ReportTitle:
+    case S::None:
+        break;
+    }
+    return {};
+}
+
+void readFont(const JsonNode &node, ReportObject &object)
+{
+    const JsonNode font = node.child("font");
+    font.allowOnly({"family", "size", "bold", "italic", "underline"});
+    QFont f(font.string("family", QStringLiteral("DejaVu Sans")));
+    const double size = font.number("size", 9);
+    if (size < 1 || size > 200)
+        font.fail(QStringLiteral("o tamanho da fonte deve estar entre 1 e 200 pontos"));
+    f.setPointSizeF(size);
+    f.setBold(font.boolean("bold", false));
+    f.setItalic(font.boolean("italic", false));
+    f.setUnderline(font.boolean("underline", false));
+    object.m_font = f;
+}
+
+} // namespace
+
+std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Report &report,
+                                               const std::vector<std::shared_ptr<Report>> &subreports)
+{
+    node.allowOnly({"type", "name", "x", "y", "width", "height", "text", "field", "special", "function", "group",
+                    "font", "color", "fill", "lineWidth", "align", "format", "suppress", "suppressIfDuplicated",
+                    "file", "subreport", "links"});
+    auto object = std::make_shared<ReportObject>();
+    enum class T { Text, Field, Special, Summary, Line, Box, Picture, Subreport };
+    const T type = node.choice<T>("type",
+                                  {{"text", T::Text},
+                                   {"field", T::Field},
+                                   {"special", T::Special},
+                                   {"summary", T::Summary},
+                                   {"line", T::Line},
+                                   {"box", T::Box},
+                                   {"picture", T::Picture},
+                                   {"subreport", T::Subreport}},
+                                  T::Text, true);
+    object->m_name = node.string("name", node.path());
+    object->m_rect = QRect(node.twips("x", 0), node.twips("y", 0), node.twips("width", 0, type != T::Line),
+                           node.twips("height", type == T::Line ? 0 : 240));
+    readFont(node, *object);
+    object->m_color = node.color("color", Qt::black);
+    object->m_fill = node.color("fill", QColor());
+    object->m_lineWidth = node.number("lineWidth", 0.75);
+    if (object->m_lineWidth < 0 || object->m_lineWidth > 20)
+        node.fail(QStringLiteral("'lineWidth' deve estar entre 0 e 20 pontos"));
+    object->m_alignment = Qt::AlignVCenter
+                          | node.choice<int>("align",
+                                             {{"left", Qt::AlignLeft},
+                                              {"center", Qt::AlignHCenter},
+                                              {"right", Qt::AlignRight},
+                                              {"justify", Qt::AlignJustify}},
+                                             Qt::AlignLeft);
+    object->m_format = node.string("format");
+    object->m_suppress = node.boolean("suppress", false);
+    object->m_suppressIfDuplicated = node.boolean("suppressIfDuplicated", false);
+
+    switch (type) {
+    case T::Text:
+        object->m_kind = ReportObject::Text;
+        object->m_text = node.string("text", QString(), true);
+        break;
+    case T::Field:
+        object->m_kind = ReportObject::Field;
+        object->m_expression = node.requiredString("field");
+        Formula::parse(object->m_name, object->m_expression);
+        break;
+    case T::Special: {
+        using S = ReportObject::Special;
+        object->m_kind = ReportObject::Field;
+        object->m_fieldSource = ReportObject::FieldSource::Special;
+        object->m_special = node.choice<S>("special",
+                                           {{"pageNumber", S::PageNumber},
+                                            {"totalPageCount", S::TotalPageCount},
+                                            {"pageNofM", S::PageNofM},
+                                            {"printDate", S::PrintDate},
+                                            {"printTime", S::PrintTime},
+                                            {"recordNumber", S::RecordNumber},
+                                            {"groupNumber", S::GroupNumber},
+                                            {"reportTitle", S::ReportTitle}},
+                                           S::None, true);
+        object->m_expression = specialFormula(object->m_special);
+        if (object->m_special == S::ReportTitle)
+            object->m_text = report.m_title;
+        break;
+    }
+    case T::Summary: {
+        object->m_kind = ReportObject::Field;
+        object->m_fieldSource = ReportObject::FieldSource::Summary;
+        object->m_summaryFunction = node.choice<QString>("function",
+                                                         {{"sum", QStringLiteral("Sum")},
+                                                          {"count", QStringLiteral("Count")},
+                                                          {"average", QStringLiteral("Average")},
+                                                          {"minimum", QStringLiteral("Minimum")},
+                                                          {"maximum", QStringLiteral("Maximum")}},
+                                                         QString(), true);
+        const QString field = node.requiredString("field");
+        object->m_summaryGroup = static_cast<int>(node.number("group", 0));
+        if (object->m_summaryGroup < 0 || object->m_summaryGroup > static_cast<int>(report.m_groups.size()))
+            node.fail(QStringLiteral("o grupo %1 não existe (use 0 para o relatório inteiro)").arg(object->m_summaryGroup));
+        object->m_expression = object->m_summaryGroup == 0
+                                   ? QStringLiteral("%1(%2)").arg(object->m_summaryFunction, field)
+                                   : QStringLiteral("%1(%2, %3)")
+                                         .arg(object->m_summaryFunction, field,
+                                              report.m_groups[object->m_summaryGroup - 1].field);
+        Formula::parse(object->m_name, object->m_expression);
+        break;
+    }
+    case T::Line:
+        object->m_kind = ReportObject::Line;
+        break;
+    case T::Box:
+        object->m_kind = ReportObject::Box;
+        break;
+    case T::Picture: {
+        object->m_kind = ReportObject::Picture;
+        const QString file = node.requiredString("file");
+        const QString path = QFileInfo(file).isAbsolute() ? file : report.m_folder + u'/' + file;
+        QImageReader reader(path);
+        object->m_image = reader.read();
+        if (object->m_image.isNull())
+            node.fail(QStringLiteral("a imagem '%1' não pode ser lida: %2").arg(file, reader.errorString()));
+        break;
+    }
+    case T::Subreport: {
+        object->m_kind = ReportObject::Subreport;
+        const QString name = node.requiredString("subreport");
+        for (const auto &sub : subreports) {
+            if (sub->Name() == name)
+                object->m_subreport = sub;
+        }
+        if (!object->m_subreport)
+            node.fail(QStringLiteral("o sub-relatório '%1' não está em 'subreports'").arg(name));
+        for (const JsonNode &link : node.list("links")) {
+            link.allowOnly({"main", "sub"});
+            const QString main = link.requiredString("main");
+            const QString sub = link.requiredString("sub");
+            Formula::parse(object->m_name, main);
+            Formula::parse(object->m_name, sub);
+            object->m_links.append({main, sub});
+        }
+        break;
+    }
+    }
+    return object;
+}
+
+} // namespace engine

@@ -1,0 +1,415 @@
+#include "ReportRun.h"
+
+#include "EngineError.h"
+#include "Report.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct Accumulator
+{
+    double sum = 0;
+    qint64 count = 0;
+    QVariant min;
+    QVariant max;
+};
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ReportRun::ReportRun(const Report &report, QDateTime printTime) : m_report(report), m_printTime(std::move(printTime)) {}
+
+int ReportRun::addFormula(const QString &name, const QString &text)
+{
+    QString unique = name;
+    for (int n = 2; m_byName.contains(unique); ++n)
+        unique = QStringLiteral("%1 #%2").arg(name).arg(n);
+    const int index = static_cast<int>(m_formulas.size());
+    m_formulas.push_back(Formula::parse(unique, text));
+    m_byName.insert(unique, index);
+    const Formula &f = m_formulas.back();
+    if (f.specialNames().contains(QStringLiteral("TotalPageCount")))
+        m_usesTotalPages = true;
+    return index;
+}
+
+void ReportRun::prepare()
+{
+    for (const auto &definition : m_report.FormulaFields())
+        m_named.insert(definition->Name().toLower(), addFormula(u'@' + definition->Name(), definition->Text()));
+    if (!m_report.m_selection.trimmed().isEmpty())
+        m_selection = addFormula(QStringLiteral("seleção de registros"), m_report.m_selection);
+    for (const GroupDefinition &group : m_report.m_groups)
+        m_groupFormulas.push_back(addFormula(QStringLiteral("grupo %1").arg(m_groupFormulas.size() + 1), group.field));
+    for (const SortField &sort : m_report.m_sorts)
+        m_sortFormulas.emplace_back(addFormula(QStringLiteral("ordenação"), sort.field), sort.descending);
+    for (const auto &section : m_report.Sections()) {
+        if (!section->m_suppressWhen.trimmed().isEmpty())
+            m_byOwner.insert(section.get(), addFormula(section->Name(), section->m_suppressWhen));
+        for (const auto &object : section->ReportObjects()) {
+            if (object->Kind() == ReportObject::Field && !object->m_expression.isEmpty())
+                m_byOwner.insert(object.get(), addFormula(object->Name(), object->m_expression));
+            for (int i = 0; i < object->m_links.size(); ++i)
+                m_byOwner.insert(&object->m_links[i], addFormula(object->Name(), object->m_links[i].first));
+        }
+    }
+    // Every summary any formula holds gets a slot; its group level is settled now.
+    for (int f = 0; f < static_cast<int>(m_formulas.size()); ++f) {
+        const auto &refs = m_formulas[f].summaries();
+        if (refs.empty())
+            continue;
+        m_firstSlot.insert(m_formulas[f].name(), static_cast<int>(m_slots.size()));
+        for (int i = 0; i < static_cast<int>(refs.size()); ++i)
+            m_slots.push_back({f, i, levelFor(refs[i], m_formulas[f]), refs[i].function});
+    }
+    m_cache.assign(m_formulas.size(), QVariant());
+    m_cacheStamp.assign(m_formulas.size(), 0);
+    m_evaluating.assign(m_formulas.size(), 0);
+
+    m_source.load(m_report);
+    const int count = m_source.recordCount();
+    m_order.clear();
+    m_order.reserve(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) {
+        if (m_selection >= 0) {
+            setRecord(r);
+            const QVariant keep = evaluate(m_formulas[m_selection]);
+            if (!keep.isNull() && keep.metaType().id() != QMetaType::Bool)
+                raise(FormulaEvaluation, QStringLiteral("A fórmula de seleção de registros deve dar verdadeiro ou falso."));
+            if (!keep.toBool())
+                continue;
+        }
+        m_order.push_back(r);
+    }
+
+    std::vector<std::pair<int, bool>> keys;
+    for (std::size_t g = 0; g < m_groupFormulas.size(); ++g)
+        keys.emplace_back(m_groupFormulas[g], m_report.m_groups[g].descending);
+    keys.insert(keys.end(), m_sortFormulas.begin(), m_sortFormulas.end());
+    if (keys.empty())
+        return;
+    const std::size_t k = keys.size();
+    std::vector<QVariant> values(m_order.size() * k);
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        setRecord(m_order[i]);
+        for (std::size_t j = 0; j < k; ++j)
+            values[i * k + j] = evaluate(m_formulas[keys[j].first]);
+    }
+    std::vector<int> positions(m_order.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<int>(i);
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        for (std::size_t j = 0; j < k; ++j) {
+            const int c = compareValues(values[a * k + j], values[b * k + j]);
+            if (c != 0)
+                return keys[j].second ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> sorted(m_order.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        sorted[i] = m_order[positions[i]];
+    m_order = std::move(sorted);
+    setRecord(-1);
+}
+
+int ReportRun::levelFor(const SummaryRef &ref, const Formula &formula) const
+{
+    if (!ref.groupBy)
+        return -1;
+    for (int level = 0; level < static_cast<int>(m_groupFormulas.size()); ++level) {
+        const Formula &group = m_formulas[m_groupFormulas[level]];
+        if (group.fields().size() == 1 && group.formulaNames().isEmpty()
+            && group.fields().front().table.compare(ref.groupBy->table, Qt::CaseInsensitive) == 0
+            && group.fields().front().field.compare(ref.groupBy->field, Qt::CaseInsensitive) == 0)
+            return level;
+    }
+    raise(FormulaEvaluation, QStringLiteral("A fórmula %1 resume por {%2.%3}, mas o relatório não tem grupo por esse campo.")
+                                 .arg(formula.name(), ref.groupBy->table, ref.groupBy->field));
+}
+
+std::vector<int> ReportRun::matching(const std::vector<Formula> &linkFields, const QVariantList &values)
+{
+    auto keyOf = [](const QVariantList &list) {
+        QStringList parts;
+        for (const QVariant &v : list)
+            parts.append(v.isNull() ? QStringLiteral("\x01") : isNumber(v) ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+        return parts.join(QChar(0x1F));
+    };
+    QString id;
+    for (const Formula &f : linkFields)
+        id += f.text() + QChar(0x1E);
+    auto it = m_linkIndex.find(id);
+    if (it == m_linkIndex.end()) {
+        QHash<QString, std::vector<int>> index;
+        for (int record : m_order) {
+            setRecord(record);
+            QVariantList key;
+            for (const Formula &f : linkFields)
+                key.append(evaluate(f));
+            index[keyOf(key)].push_back(record);
+        }
+        setRecord(-1);
+        it = m_linkIndex.insert(id, index);
+    }
+    return it->value(keyOf(values));
+}
+
+void ReportRun::analyse(std::vector<int> records)
+{
+    m_records = std::move(records);
+    m_summariesReady = false;
+    const int levels = groupLevels();
+    const std::size_t n = m_records.size();
+    m_groupInstance.assign(n * levels, 0);
+    m_groupValues.assign(levels, {});
+    std::vector<std::vector<Accumulator>> accumulators(m_slots.size());
+    for (std::size_t s = 0; s < m_slots.size(); ++s)
+        accumulators[s].resize(1);
+    std::vector<QVariant> previous(levels);
+    for (std::size_t p = 0; p < n; ++p) {
+        setPosition(static_cast<int>(p));
+        bool changed = p == 0;
+        for (int level = 0; level < levels; ++level) {
+            const QVariant value = evaluate(m_formulas[m_groupFormulas[level]]);
+            if (!changed && compareValues(value, previous[level]) != 0)
+                changed = true;
+            if (changed) {
+                m_groupValues[level].push_back(value);
+                previous[level] = value;
+            }
+            m_groupInstance[p * levels + level] = static_cast<int>(m_groupValues[level].size()) - 1;
+        }
+        for (std::size_t s = 0; s < m_slots.size(); ++s) {
+            const SummarySlot &slot = m_slots[s];
+            const int instance = slot.level < 0 ? 0 : m_groupInstance[p * levels + slot.level];
+            if (static_cast<int>(accumulators[s].size()) <= instance)
+                accumulators[s].resize(instance + 1);
+            Accumulator &acc = accumulators[s][instance];
+            const QVariant value = m_formulas[slot.formula].evaluateSummaryArgument(slot.index, *this);
+            if (value.isNull())
+                continue;
+            ++acc.count;
+            if (slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Average) {
+                if (!isNumber(value))
+                    raise(FormulaEvaluation, QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
+                                                 .arg(m_formulas[slot.formula].name(), value.toString()));
+                acc.sum += value.toDouble();
+            }
+            if (!acc.min.isValid() || compareValues(value, acc.min) < 0)
+                acc.min = value;
+            if (!acc.max.isValid() || compareValues(value, acc.max) > 0)
+                acc.max = value;
+        }
+    }
+    m_summaryValues.assign(m_slots.size(), {});
+    for (std::size_t s = 0; s < m_slots.size(); ++s) {
+        for (const Accumulator &acc : accumulators[s]) {
+            QVariant result;
+            switch (m_slots[s].function) {
+            case SummaryFunction::Sum:
+                result = acc.sum;
+                break;
+            case SummaryFunction::Count:
+                result = double(acc.count);
+                break;
+            case SummaryFunction::Average:
+                result = acc.count ? QVariant(acc.sum / double(acc.count)) : QVariant();
+                break;
+            case SummaryFunction::Minimum:
+                result = acc.min;
+                break;
+            case SummaryFunction::Maximum:
+                result = acc.max;
+                break;
+            }
+            m_summaryValues[s].push_back(result);
+        }
+    }
+    m_summariesReady = true;
+    setPosition(-1);
+}
+
+int ReportRun::groupInstance(int position, int level) const
+{
+    return m_groupInstance[static_cast<std::size_t>(position) * groupLevels() + level];
+}
+
+void ReportRun::setRecord(int record)
+{
+    m_record = record;
+    m_position = -1;
+    ++m_stamp;
+}
+
+void ReportRun::setPosition(int position)
+{
+    if (position == m_position && (position < 0 || m_record == m_records[position]))
+        return;
+    m_position = position;
+    m_record = position < 0 || position >= recordCount() ? -1 : m_records[position];
+    ++m_stamp;
+}
+
+void ReportRun::setPage(int page, int totalPages)
+{
+    m_page = page;
+    m_totalPages = totalPages;
+    ++m_stamp;
+}
+
+const Formula &ReportRun::formulaOf(const void *owner)
+{
+    return m_formulas[m_byOwner.value(owner)];
+}
+
+const Formula *ReportRun::sectionCondition(const Section *section)
+{
+    const auto it = m_byOwner.constFind(section);
+    return it == m_byOwner.cend() ? nullptr : &m_formulas[*it];
+}
+
+QVariant ReportRun::fieldValue(const QString &table, const QString &field)
+{
+    const QString key = table + u'.' + field;
+    auto it = m_fieldSlots.constFind(key);
+    if (it == m_fieldSlots.cend())
+        it = m_fieldSlots.insert(key, m_source.resolve(table, field));
+    if (m_record < 0)
+        return {};
+    return m_source.value(m_record, *it);
+}
+
+QVariant ReportRun::formulaValue(const QString &name)
+{
+    const int index = m_named.value(name.toLower(), -1);
+    if (index < 0)
+        raise(FormulaEvaluation, QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
+    if (m_cacheStamp[index] == m_stamp)
+        return m_cache[index];
+    if (m_evaluating[index])
+        raise(FormulaEvaluation, QStringLiteral("A fórmula {@%1} depende de si mesma (ciclo entre fórmulas).").arg(name));
+    m_evaluating[index] = 1;
+    QVariant value;
+    try {
+        value = evaluate(m_formulas[index]);
+    } catch (...) {
+        m_evaluating[index] = 0;
+        throw;
+    }
+    m_evaluating[index] = 0;
+    m_cache[index] = value;
+    m_cacheStamp[index] = m_stamp;
+    return value;
+}
+
+QVariant ReportRun::parameterValue(const QString &name)
+{
+    for (const auto &parameter : m_report.ParameterFields()) {
+        if (parameter->Name().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QVariant value = parameter->value();
+        if (!value.isValid())
+            raise(MissingParameter, QStringLiteral("O parâmetro {?%1} não tem valor: informe um valor antes de abrir o relatório.").arg(name));
+        return value;
+    }
+    raise(FormulaEvaluation, QStringLiteral("O parâmetro {?%1} não existe neste relatório.").arg(name));
+}
+
+QVariant ReportRun::summaryValue(const Formula &formula, int index)
+{
+    if (!m_summariesReady)
+        raise(FormulaEvaluation, QStringLiteral("A fórmula %1 usa um resumo onde os resumos ainda não são conhecidos "
+                                                "(na seleção, na ordenação, nos grupos ou dentro de outro resumo).")
+                                     .arg(formula.name()));
+    const int first = m_firstSlot.value(formula.name(), -1);
+    if (first < 0)
+        raise(FormulaEvaluation, QStringLiteral("O resumo da fórmula %1 não foi preparado.").arg(formula.name()));
+    const int s = first + index;
+    const SummarySlot &slot = m_slots[s];
+    int instance = 0;
+    if (slot.level >= 0) {
+        if (m_position < 0)
+            return {};
+        instance = groupInstance(m_position, slot.level);
+    }
+    const auto &values = m_summaryValues[s];
+    if (instance >= static_cast<int>(values.size()))
+        return slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Count ? QVariant(0.0) : QVariant();
+    return values[instance];
+}
+
+QVariant ReportRun::specialValue(const QString &name)
+{
+    if (name == u"PageNumber")
+        return double(m_page);
+    if (name == u"TotalPageCount")
+        return double(m_totalPages);
+    if (name == u"RecordNumber")
+        return m_position < 0 ? QVariant() : QVariant(double(m_position + 1));
+    if (name == u"GroupNumber") {
+        if (groupLevels() == 0 || m_position < 0)
+            return 1.0;
+        return double(groupInstance(m_position, groupLevels() - 1) + 1);
+    }
+    if (name == u"PrintDate")
+        return m_printTime.date();
+    if (name == u"PrintTime")
+        return m_printTime.time();
+    return {};
+}
+
+int ReportRun::compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool nullA = a.isNull();
+    const bool nullB = b.isNull();
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
+        static thread_local QCollator collator = [] {
+            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+            c.setCaseSensitivity(Qt::CaseSensitive);
+            return c;
+        }();
+        const int c = collator.compare(a.toString(), b.toString());
+        return c == 0 ? a.toString().compare(b.toString()) : c;
+    }
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return a.toString().compare(b.toString());
+}
+
+} // namespace engine

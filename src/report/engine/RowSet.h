@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+namespace engine {
+
+// An in-memory set of rows: what a table reads from a database, or what a caller hands a
+// table with SetDataSource. Its cursor operations are those of the classic data object.
+class RowSet final
+{
+public:
+    // Field type codes of the classic data object.
+    enum TypeCode : short {
+        Integer = 2,
+        Long = 3,
+        Single = 4,
+        Double = 5,
+        Currency = 6,
+        Date = 7,
+        String = 8,
+        Boolean = 11,
+        Byte = 17,
+    };
+
+    struct Column
+    {
+        QString name;
+        short type = String;
+    };
+
+    RowSet() = default;
+    explicit RowSet(QList<Column> columns);
+
+    // Reads every remaining row of an executed query.
+    static std::shared_ptr<RowSet> fromQuery(QSqlQuery &query);
+    // The code for a value's type (Qt meta type id).
+    static short typeCodeFor(int metaTypeId);
+
+    void addColumn(const QString &name, short type);
+    // A row must have one value per column; raises InvalidArgument otherwise.
+    void addRow(const QList<QVariant> &values);
+
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    int rowCount() const { return m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size()); }
+    const QList<Column> &columns() const { return m_columns; }
+    // Column by name, letters compared without case; -1 when absent.
+    int columnIndex(const QString &name) const;
+    const QVariant &value(int row, int column) const;
+    void setColumnType(int column, short type) { m_columns[column].type = type; }
+    void setValue(int row, int column, const QVariant &value);
+
+    // The data-object operations.
+    short ColumnCount() const { return static_cast<short>(columnCount()); }
+    void MoveFirst() { m_current = 0; }
+    bool EndOfData() const { return m_current >= rowCount(); }
+    void MoveNext();
+    QString FieldName(int column) const;
+    short FieldType(short column) const;
+    QVariant FieldValue(int column) const;
+
+private:
+    void checkColumn(int column) const;
+
+    QList<Column> m_columns;
+    std::vector<QVariant> m_values; // row after row
+    int m_current = 0;
+};
+
+} // namespace engine
+
+Q_DECLARE_METATYPE(std::shared_ptr<engine::RowSet>)

@@ -1,0 +1,205 @@
+#include "TableReader.h"
+
+#include "DatabaseTable.h"
+#include "EngineError.h"
+#include "Report.h"
+#include "RowSet.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace engine {
+
+namespace {
+
+// Removes the named connection once every handle to it is gone.
+class ConnectionName
+{
+public:
+    ConnectionName()
+    {
+        static QAtomicInteger<quint64> counter;
+        m_name = QStringLiteral("zvprelo-engine-%1").arg(counter.fetchAndAddRelaxed(1));
+    }
+    ~ConnectionName() { QSqlDatabase::removeDatabase(m_name); }
+    const QString &name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+[[noreturn]] void fail(const DatabaseTable &table, const QString &where, const QString &what)
+{
+    raise(DatabaseError,
+          QStringLiteral("Não foi possível ler a tabela '%1' do banco de dados '%2': %3.").arg(table.Name(), where, what));
+}
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
+}
+
+// SQLite keeps dates as text and money as real numbers; the declared column types say
+// which is which.
+void applySqliteTypes(QSqlDatabase &db, const QString &tableName, RowSet &rows)
+{
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName))))
+        return;
+    while (info.next()) {
+        const int column = rows.columnIndex(info.value(1).toString());
+        if (column < 0)
+            continue;
+        const QString declared = info.value(2).toString().toUpper();
+        short type = 0;
+        if (declared.contains(u"DATETIME") || declared.contains(u"TIMESTAMP"))
+            type = RowSet::Date + 100; // date and time
+        else if (declared.contains(u"DATE"))
+            type = RowSet::Date;
+        else if (declared.contains(u"MONEY") || declared.contains(u"CURRENCY") || declared.contains(u"DECIMAL")
+                 || declared.contains(u"NUMERIC"))
+            type = RowSet::Currency;
+        else if (declared.contains(u"BOOL"))
+            type = RowSet::Boolean;
+        else if (declared.contains(u"SMALLINT"))
+            type = RowSet::Integer;
+        if (type == 0)
+            continue;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QVariant v = rows.value(r, column);
+            if (v.isNull())
+                continue;
+            if (type == RowSet::Date)
+                rows.setValue(r, column, QDate::fromString(v.toString().left(10), Qt::ISODate));
+            else if (type == RowSet::Date + 100)
+                rows.setValue(r, column, QDateTime::fromString(v.toString(), Qt::ISODate));
+            else if (type == RowSet::Currency)
+                rows.setValue(r, column, v.toDouble());
+            else if (type == RowSet::Boolean)
+                rows.setValue(r, column, v.toLongLong() != 0);
+        }
+        rows.setColumnType(column, type == RowSet::Date + 100 ? short(RowSet::Date) : type);
+    }
+}
+
+} // namespace
+
+QString TableReader::driverForScheme(const QString &scheme)
+{
+    const QString s = scheme.toLower();
+    if (s == u"postgresql" || s == u"postgres" || s == u"psql")
+        return QStringLiteral("QPSQL");
+    if (s == u"mysql" || s == u"mariadb")
+        return QStringLiteral("QMYSQL");
+    if (s == u"sqlite")
+        return QStringLiteral("QSQLITE");
+    if (s == u"odbc")
+        return QStringLiteral("QODBC");
+    return {};
+}
+
+std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTable &table)
+{
+    if (table.dataSource())
+        return table.dataSource();
+    const QString location = table.Location().trimmed();
+    if (location.isEmpty())
+        raise(DatabaseError, QStringLiteral("A tabela '%1' não tem local de banco de dados nem fonte de dados.").arg(table.Name()));
+
+    QString driver = QStringLiteral("QSQLITE");
+    QString databaseName;
+    QString tableName = table.source();
+    QString shownLocation = location;
+    QUrl url;
+    const bool isUri = location.contains(QLatin1String("://"));
+    if (isUri) {
+        url = QUrl(location, QUrl::StrictMode);
+        shownLocation = url.toDisplayString(QUrl::RemovePassword);
+        driver = driverForScheme(url.scheme());
+        if (!url.isValid() || driver.isEmpty())
+            fail(table, shownLocation, QStringLiteral("o endereço não é válido ou o tipo de banco de dados '%1' não é conhecido").arg(url.scheme()));
+        databaseName = url.path();
+        if (driver != u"QSQLITE" && databaseName.startsWith(u'/'))
+            databaseName.remove(0, 1);
+        const QUrlQuery query(url);
+        if (query.hasQueryItem(QStringLiteral("table")))
+            tableName = query.queryItemValue(QStringLiteral("table"), QUrl::FullyDecoded);
+    } else {
+        databaseName = location;
+    }
+    if (driver == u"QSQLITE") {
+        if (QFileInfo(databaseName).isRelative())
+            databaseName = QDir(report.m_folder).filePath(databaseName);
+        shownLocation = QDir::toNativeSeparators(databaseName);
+        if (!QFileInfo(databaseName).isFile())
+            fail(table, shownLocation, QStringLiteral("o arquivo não existe"));
+    }
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        fail(table, shownLocation, QStringLiteral("o driver %1 do Qt SQL não está instalado").arg(driver));
+
+    const ConnectionName connection;
+    std::shared_ptr<RowSet> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection.name());
+        db.setDatabaseName(databaseName);
+        if (driver == u"QSQLITE") {
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        } else {
+            db.setHostName(url.host());
+            if (url.port() > 0)
+                db.setPort(url.port());
+            db.setUserName(url.userName(QUrl::FullyDecoded));
+            db.setPassword(url.password(QUrl::FullyDecoded));
+            QStringList options;
+            for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+                if (key != u"table")
+                    options.append(key + u'=' + value);
+            }
+            db.setConnectOptions(options.join(u';'));
+        }
+        if (!db.open())
+            fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(describe(db.lastError())));
+        if (driver == u"QPSQL")
+            QSqlQuery(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), db);
+
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        bool ok = false;
+        if (!table.query().isEmpty()) {
+            ok = query.prepare(table.query());
+            if (ok) {
+                // Report parameters named in the query (:Nome) are bound, never pasted.
+                for (const auto &parameter : report.ParameterFields()) {
+                    const QString placeholder = u':' + parameter->Name();
+                    if (table.query().contains(placeholder))
+                        query.bindValue(placeholder, parameter->value());
+                }
+                ok = query.exec();
+            }
+        } else {
+            ok = query.exec(QStringLiteral("SELECT * FROM %1").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName)));
+        }
+        if (!ok)
+            fail(table, shownLocation, describe(query.lastError()));
+        rows = RowSet::fromQuery(query);
+        query.finish();
+        if (driver == u"QSQLITE" && table.query().isEmpty())
+            applySqliteTypes(db, tableName, *rows);
+        db.close();
+    }
+    return rows;
+}
+
+} // namespace engine
