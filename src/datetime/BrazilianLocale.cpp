@@ -4,7 +4,6 @@
 #include "DateValue.h"
 #include "errors/modErros.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -97,10 +96,7 @@ double valueToDate(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QString: return textToDate(value.toString());
     case QMetaType::QDate: return DateValue::fromDate(value.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime dateTime = value.toDateTime();
-        return DateValue::fromDate(dateTime.date(), dateTime.time());
-    }
+    case QMetaType::QDateTime: return DateValue::fromDateTime(value.toDateTime());
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:

@@ -99,6 +99,17 @@ double fromSecondsOfDay(std::int64_t seconds)
     return fromDateAndSeconds(epoch(), seconds);
 }
 
+double fromDateTime(const QDateTime &dateTime)
+{
+    return fromDate(dateTime.date(), dateTime.time());
+}
+
+QDateTime toDateTime(double value)
+{
+    const Split parts = split(value);
+    return QDateTime(parts.date, QTime(0, 0).addSecs(parts.seconds), Qt::UTC);
+}
+
 QDate toDate(double value)
 {
     return split(value).date;

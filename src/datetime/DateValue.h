@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <cstdint>
@@ -27,6 +28,11 @@ double fromDate(QDate date, QTime time = QTime(0, 0));
 double fromDateAndSeconds(QDate date, std::int64_t seconds);
 // A time of day alone, on day 0 (30/12/1899).
 double fromSecondsOfDay(std::int64_t seconds);
+
+// A date value has no time zone: QDateTime values are read by their own date and clock
+// time, and are given back in UTC so that no daylight-saving gap can move them.
+double fromDateTime(const QDateTime &dateTime);
+QDateTime toDateTime(double value);
 
 // The calendar day of a value, its time rounded to the second first; raises kOverflow.
 QDate toDate(double value);

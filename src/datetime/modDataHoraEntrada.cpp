@@ -15,6 +15,8 @@ constexpr std::int16_t kTeclaMais = 43;
 constexpr std::int16_t kTeclaMenos = 45;
 
 // A month/year text read by its own parts, so that "3/10" is March 2010 and not a day.
+// Only a real month and a bare year are taken: read loosely, "31/10" would roll into
+// July 2012 and "12/03/2010" would be December 2003.
 double monthYearValue(const QString &texto)
 {
     if (!loc::isDate(texto))
@@ -22,8 +24,13 @@ double monthYearValue(const QString &texto)
     const qsizetype barra = texto.indexOf(QLatin1Char('/'));
     if (barra < 0)
         return loc::textToDate(texto);
+    const QStringView parteAno = QStringView(texto).mid(barra + 1);
+    if (parteAno.contains(QLatin1Char('/')))
+        return 0.0;
     const std::int32_t mes = loc::roundToInt32(loc::leadingNumber(QStringView(texto).left(barra)));
-    const std::int32_t ano = loc::roundToInt32(loc::leadingNumber(QStringView(texto).mid(barra + 1)));
+    const std::int32_t ano = loc::roundToInt32(loc::leadingNumber(parteAno));
+    if (mes < 1 || mes > 12)
+        return 0.0;
     return loc::dateSerial(ano, mes, 1);
 }
 
@@ -81,6 +88,8 @@ QString ValidateDate(const QString &texto, bool mesAno, const QVariant &limiteIn
         // A month-year entry is bounded by the month's first day, the date it shows; read
         // as a plain date "03/10" would be the 3rd of October.
         const double data = mesAno ? monthYearValue(t) : loc::textToDate(t);
+        if (mesAno && data == 0.0)
+            return QString();
         if (limiteInferior.isValid() && data < loc::valueToDate(limiteInferior))
             return QString();
         if (limiteSuperior.isValid() && data > loc::valueToDate(limiteSuperior))

@@ -76,6 +76,11 @@ private slots:
         row("two-digit year window, 1930s", u"010130"_s, false, u"01/01/1930"_s);
         row("two-digit year window, 2029", u"311229"_s, false, u"31/12/2029"_s);
         row("month-year month 13", u"132010"_s, true, QString());
+        // With a two-digit year these read as day/month; they are still no month and year.
+        row("month-year month 13, two-digit year", u"1310"_s, true, QString());
+        row("month-year month 31, two-digit year", u"3110"_s, true, QString());
+        row("month-year given a whole date", u"12/03/2010"_s, true, QString());
+        row("the date 0 is a day like any other", u"30/12/1899"_s, false, u"30/12/1899"_s);
         // Bounds, both inclusive.
         const QVariant jan1 = u"01/01/2010"_s;
         const QVariant dec31 = u"31/12/2010"_s;
@@ -253,6 +258,8 @@ private slots:
         QCOMPARE(modDataHora::MonthYearToDate(u"abc"_s), 0.0);
         QCOMPARE(modDataHora::MonthYearToDate(QString()), 0.0);
         QCOMPARE(modDataHora::MonthYearToDate(u"13/2010"_s), 0.0);
+        QCOMPARE(modDataHora::MonthYearToDate(u"31/10"_s), 0.0);
+        QCOMPARE(modDataHora::MonthYearToDate(u"12/03/2010"_s), 0.0);
     }
 
     void badBoundIsPassedOn_data()

@@ -44,6 +44,8 @@ private slots:
         QCOMPARE(dv::fromDate(day, time), value);
         QCOMPARE(dv::toDate(value), day);
         QCOMPARE(dv::toTime(value), time);
+        QCOMPARE(dv::toDateTime(value), QDateTime(day, time, Qt::UTC));
+        QCOMPARE(dv::fromDateTime(QDateTime(day, time)), value);
     }
 
     void dateValueRoundsToTheSecond()
