@@ -11,9 +11,11 @@
 #include <limits>
 #include <optional>
 
-namespace datetime::BrazilianLocale {
+namespace datetime::BrazilianLocale
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void typeMismatch()
 {
@@ -116,8 +118,8 @@ double valueToDate(const QVariant &value)
 QString shortDate(double value)
 {
     const QDate date = DateValue::toDate(value);
-    return twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/')
-           + fourDigits(date.year());
+    return twoDigits(date.day()) + QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('/') +
+           fourDigits(date.year());
 }
 
 QString monthYear(double value)
@@ -225,8 +227,8 @@ double leadingNumber(QStringView text)
     QString number = found.toString();
     if (number.endsWith(QLatin1Char('.')))
         number.chop(1);
-    const qsizetype digitsStart = (number.startsWith(QLatin1Char('-'))
-                                   || number.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    const qsizetype digitsStart =
+        (number.startsWith(QLatin1Char('-')) || number.startsWith(QLatin1Char('+'))) ? 1 : 0;
     if (number.mid(digitsStart).startsWith(QLatin1Char('.')))
         number.insert(digitsStart, QLatin1Char('0'));
     bool ok = false;
@@ -247,8 +249,8 @@ double roundHalfEven(double value)
 std::int32_t roundToInt32(double value)
 {
     const double rounded = roundHalfEven(value);
-    if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min()
-        || rounded > std::numeric_limits<std::int32_t>::max())
+    if (!std::isfinite(rounded) || rounded < std::numeric_limits<std::int32_t>::min() ||
+        rounded > std::numeric_limits<std::int32_t>::max())
         DateValue::raiseOverflow();
     return static_cast<std::int32_t>(rounded);
 }

@@ -8,7 +8,8 @@
 
 // The locale services the date routines rely on, fixed to Brazilian settings (day/month/year,
 // "/" between the parts, "." as decimal point of typed numbers) whatever the user's own locale.
-namespace datetime::BrazilianLocale {
+namespace datetime::BrazilianLocale
+{
 
 // Years 00-29 are 2000-2029, 30-99 are 1930-1999; any other year is returned unchanged.
 int expandTwoDigitYear(int year);
@@ -21,10 +22,10 @@ double textToDate(QStringView text);
 // A date value (number), QDate, QDateTime or date text as a date; raises for anything else.
 double valueToDate(const QVariant &value);
 
-QString shortDate(double value);  // "dd/MM/yyyy"
-QString monthYear(double value);  // "MM/yyyy"
-QString yearMonth(double value);  // "yyyyMM"
-QString shortTime(double value);  // "HH:mm"
+QString shortDate(double value); // "dd/MM/yyyy"
+QString monthYear(double value); // "MM/yyyy"
+QString yearMonth(double value); // "yyyyMM"
+QString shortTime(double value); // "HH:mm"
 
 // Moves a date, keeping its time of day; a month step from the 31st lands on the month's
 // last day. Raises when the result leaves the supported range.

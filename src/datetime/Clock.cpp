@@ -1,8 +1,10 @@
 #include "Clock.h"
 
-namespace datetime {
+namespace datetime
+{
 
-namespace {
+namespace
+{
 ScopedClockFake *g_fake = nullptr;
 }
 

@@ -2,7 +2,8 @@
 
 #include <QDate>
 
-namespace datetime {
+namespace datetime
+{
 
 // Today's date as the date routines see it (the system clock unless a fake is installed).
 QDate currentDate();

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-namespace datetime {
+namespace datetime
+{
 
 std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator)
 {
@@ -25,8 +26,7 @@ std::int64_t divideRoundHalfEven(std::int64_t numerator, std::int64_t denominato
 
 std::optional<Currency> Currency::fromString(QStringView text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -53,7 +53,8 @@ std::optional<Currency> Currency::fromString(QStringView text)
         bool moreAfterFirst = false;
         for (const QChar c : beyond.mid(1))
             moreAfterFirst = moreAfterFirst || c != QLatin1Char('0');
-        const bool above = first > QLatin1Char('5') || (first == QLatin1Char('5') && moreAfterFirst);
+        const bool above =
+            first > QLatin1Char('5') || (first == QLatin1Char('5') && moreAfterFirst);
         const bool half = first == QLatin1Char('5') && !moreAfterFirst;
         if (above || (half && units % 2 != 0))
             ++units;
@@ -82,8 +83,8 @@ QString Currency::toString() const
 {
     const bool negative = m_units < 0;
     // Magnitude as unsigned so that the lowest value has a text too.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m_units)
-                                             : static_cast<std::uint64_t>(m_units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(m_units) : static_cast<std::uint64_t>(m_units);
     QString text = QString::number(magnitude / kScale);
     QString fraction = QStringLiteral("%1").arg(magnitude % kScale, kPlaces, 10, QLatin1Char('0'));
     while (fraction.endsWith(QLatin1Char('0')))

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace datetime {
+namespace datetime
+{
 
 // A fixed-point number with four decimal places, held as a 64-bit count of
 // ten-thousandths, so that decimal hours never pick up binary rounding.

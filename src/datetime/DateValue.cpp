@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace datetime::DateValue {
+namespace datetime::DateValue
+{
 
-namespace {
+namespace
+{
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
@@ -15,8 +17,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
     raiseOverflow();
 }
 
-struct Split
-{
+struct Split {
     QDate date;
     int seconds = 0;
 };

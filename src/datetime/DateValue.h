@@ -9,7 +9,8 @@
 // The shared date value: days since 30 December 1899, the fraction being the time of day.
 // Before that day the whole part counts back while the fraction still runs forward
 // (-1.25 is 29/12/1899 06:00), as the original's dates did.
-namespace datetime::DateValue {
+namespace datetime::DateValue
+{
 
 // 0 is "no date" to the date routines.
 constexpr double kNoDate = 0.0;

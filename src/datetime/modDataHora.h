@@ -10,7 +10,8 @@
 // Date and time routines for fields typed in the Brazilian order day/month/year.
 // Dates are date values (days since 30/12/1899, the fraction the time of day; 0 is no
 // date). An optional bound is absent when it is an invalid QVariant.
-namespace modDataHora {
+namespace modDataHora
+{
 
 // Date entry and stepping.
 QString ValidateDate(const QString &texto, bool mesAno, const QVariant &limiteInferior = {},

@@ -8,12 +8,14 @@
 #include <array>
 #include <utility>
 
-namespace modDataHora {
+namespace modDataHora
+{
 
 namespace loc = datetime::BrazilianLocale;
 namespace dv = datetime::DateValue;
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("modDataHora");
 

@@ -4,11 +4,13 @@
 #include "BrazilianLocale.h"
 #include "errors/modErros.h"
 
-namespace modDataHora {
+namespace modDataHora
+{
 
 namespace loc = datetime::BrazilianLocale;
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("modDataHora");
 constexpr std::int16_t kTeclaMais = 43;
@@ -126,8 +128,8 @@ QString ChangeDate(const QString &texto, std::int16_t &codigoTecla, bool mesAno,
     });
 }
 
-bool ConfereDatasPeriodo(QString &inicio, QString &fim, bool mesAno,
-                         const QVariant &limiteInferior, const QVariant &limiteSuperior)
+bool ConfereDatasPeriodo(QString &inicio, QString &fim, bool mesAno, const QVariant &limiteInferior,
+                         const QVariant &limiteSuperior)
 {
     return modErros::PassOn(kModulo, QStringLiteral("ConfereDatasPeriodo()"), [&]() -> bool {
         if (inicio.isEmpty()) {

@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <limits>
 
-namespace modDataHora {
+namespace modDataHora
+{
 
 namespace loc = datetime::BrazilianLocale;
 namespace dv = datetime::DateValue;
 using datetime::Currency;
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("modDataHora");
 // More hour digits than this would only pad with zeros at the cost of memory.
@@ -35,8 +37,8 @@ QString doisDigitos(std::int64_t valor)
 
 std::int32_t paraInt32(std::int64_t valor)
 {
-    if (valor < std::numeric_limits<std::int32_t>::min()
-        || valor > std::numeric_limits<std::int32_t>::max())
+    if (valor < std::numeric_limits<std::int32_t>::min() ||
+        valor > std::numeric_limits<std::int32_t>::max())
         dv::raiseOverflow();
     return static_cast<std::int32_t>(valor);
 }
@@ -62,8 +64,8 @@ std::int64_t centesimosDigitados(QStringView numero)
 
     // Rounding the rest to four places only reaches the next whole number from .9999x.
     const QString resto = fracao.mid(2);
-    if (resto.startsWith(QStringLiteral("9999")) && resto.size() > 4
-        && resto.at(4) >= QLatin1Char('5'))
+    if (resto.startsWith(QStringLiteral("9999")) && resto.size() > 4 &&
+        resto.at(4) >= QLatin1Char('5'))
         ++centesimos;
     return centesimos;
 }
@@ -105,8 +107,8 @@ QString MinutesToTime(std::int32_t minutos, std::int32_t digitos, bool mostrarZe
         // 64 bits, so that the lowest 32-bit count still has an absolute value.
         const std::int64_t total = std::llabs(minutos);
         const std::int64_t horas = total / 60;
-        const QString texto = horasComDigitos(horas, digitos) + QLatin1Char(':')
-                              + doisDigitos(total - horas * 60);
+        const QString texto =
+            horasComDigitos(horas, digitos) + QLatin1Char(':') + doisDigitos(total - horas * 60);
         return minutos < 0 ? QLatin1Char('-') + texto : texto;
     });
 }
@@ -119,9 +121,9 @@ QString SecondsToTime(std::int32_t segundos, std::int32_t digitos, bool mostrarZ
         const std::int64_t total = std::llabs(segundos);
         const std::int64_t horas = total / 60 / 60;
         const std::int64_t minutos = total / 60 - horas * 60;
-        const QString texto = horasComDigitos(horas, digitos) + QLatin1Char(':')
-                              + doisDigitos(minutos) + QLatin1Char(':')
-                              + doisDigitos(total - (horas * 3600 + minutos * 60));
+        const QString texto = horasComDigitos(horas, digitos) + QLatin1Char(':') +
+                              doisDigitos(minutos) + QLatin1Char(':') +
+                              doisDigitos(total - (horas * 3600 + minutos * 60));
         return segundos < 0 ? QLatin1Char('-') + texto : texto;
     });
 }
@@ -214,8 +216,8 @@ QString ValidateTime(const QString &texto, std::int32_t digitos, bool zero, bool
         paraInt32(horas);
         // A zero time carries no sign (-0:00 and an entry zeroed for being invalid alike).
         const bool comSinal = negativa && (horas != 0 || minutos != 0);
-        return (comSinal ? QStringLiteral("-") : QString()) + horasComDigitos(horas, digitos)
-               + QLatin1Char(':') + doisDigitos(minutos);
+        return (comSinal ? QStringLiteral("-") : QString()) + horasComDigitos(horas, digitos) +
+               QLatin1Char(':') + doisDigitos(minutos);
     });
 }
 

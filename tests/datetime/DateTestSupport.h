@@ -13,7 +13,8 @@
 #include <optional>
 
 // Small helpers shared by the date and time tests.
-namespace datetest {
+namespace datetest
+{
 
 inline double date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
@@ -33,7 +34,8 @@ inline std::optional<ErrObject> raisedBy(const std::function<void()> &call)
 
 } // namespace datetest
 
-namespace datetime {
+namespace datetime
+{
 // Lets QCOMPARE print decimal hours.
 inline char *toString(const Currency &value)
 {

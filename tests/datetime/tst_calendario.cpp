@@ -24,9 +24,9 @@ private slots:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("shortName");
 
-        const QStringList names = {u"janeiro"_s, u"fevereiro"_s, u"março"_s,    u"abril"_s,
-                                   u"maio"_s,    u"junho"_s,     u"julho"_s,    u"agosto"_s,
-                                   u"setembro"_s, u"outubro"_s,  u"novembro"_s, u"dezembro"_s};
+        const QStringList names = {u"janeiro"_s,  u"fevereiro"_s, u"março"_s,    u"abril"_s,
+                                   u"maio"_s,     u"junho"_s,     u"julho"_s,    u"agosto"_s,
+                                   u"setembro"_s, u"outubro"_s,   u"novembro"_s, u"dezembro"_s};
         for (int m = 1; m <= 12; ++m)
             QTest::addRow("%d", m) << m << names[m - 1] << names[m - 1].left(3);
         QTest::newRow("13") << 13 << QString() << QString();
@@ -179,12 +179,13 @@ private slots:
         QTest::newRow("negative hour is the day before")
             << QList<int>{2010, 3, 12, -1, 0, 0} << date(2010, 3, 11, 23, 0);
         QTest::newRow("minute 90") << QList<int>{2010, 3, 12, 0, 90, 0} << date(2010, 3, 12, 1, 30);
-        QTest::newRow("second 3600") << QList<int>{2010, 3, 12, 0, 0, 3600} << date(2010, 3, 12, 1, 0);
+        QTest::newRow("second 3600")
+            << QList<int>{2010, 3, 12, 0, 0, 3600} << date(2010, 3, 12, 1, 0);
         QTest::newRow("month 13 and day 0")
             << QList<int>{2010, 13, 0, 0, 0, 0} << date(2010, 12, 31);
-        QTest::newRow("two-digit year") << QList<int>{10, 3, 12, 8, 0, 0} << date(2010, 3, 12, 8, 0);
-        QTest::newRow("before the epoch")
-            << QList<int>{1899, 12, 29, 6, 0, 0} << -1.25;
+        QTest::newRow("two-digit year")
+            << QList<int>{10, 3, 12, 8, 0, 0} << date(2010, 3, 12, 8, 0);
+        QTest::newRow("before the epoch") << QList<int>{1899, 12, 29, 6, 0, 0} << -1.25;
     }
 
     void dateTimeSerial()
@@ -199,8 +200,7 @@ private slots:
     {
         const double noDate = 1e12;
         const QString link = u"modDataHora."_s;
-        struct Case
-        {
+        struct Case {
             QString routine;
             std::function<void()> call;
         };
@@ -216,8 +216,9 @@ private slots:
             QCOMPARE(err->Source, link + c.routine);
         }
         // No handler: the error reaches the caller with no link of these routines.
-        for (const auto &call : {std::function<void()>([&] { modDataHora::FirstDayOfMonth(noDate); }),
-                                 std::function<void()>([&] { modDataHora::GetYearMonth(noDate); })}) {
+        for (const auto &call :
+             {std::function<void()>([&] { modDataHora::FirstDayOfMonth(noDate); }),
+              std::function<void()>([&] { modDataHora::GetYearMonth(noDate); })}) {
             const auto err = datetest::raisedBy(call);
             QVERIFY(err);
             QCOMPARE(err->Number, 6);

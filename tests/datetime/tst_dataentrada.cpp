@@ -8,7 +8,8 @@
 using namespace Qt::StringLiterals;
 using datetest::date;
 
-namespace {
+namespace
+{
 
 const QVariant kAbsent;
 
@@ -93,7 +94,8 @@ private slots:
         row("upper bound only", u"31/12/2009"_s, false, u"31/12/2009"_s, kAbsent, dec31);
         row("bound as a date value", u"12/03/2010"_s, false, QString(),
             QVariant(date(2010, 3, 13)));
-        row("bound as QDate", u"12/03/2010"_s, false, u"12/03/2010"_s, QVariant(QDate(2010, 3, 12)));
+        row("bound as QDate", u"12/03/2010"_s, false, u"12/03/2010"_s,
+            QVariant(QDate(2010, 3, 12)));
         row("bound with a time of day", u"12/03/2010"_s, false, QString(),
             QVariant(date(2010, 3, 12, 8, 0)));
         row("month-year bounded by its first day", u"03/2010"_s, true, u"03/2010"_s,
@@ -141,10 +143,11 @@ private slots:
             << u"12/2010"_s << 43 << true << kAbsent << kAbsent << u"01/2011"_s << 0;
         QTest::newRow("month - across a year end")
             << u"01/2010"_s << 45 << true << kAbsent << kAbsent << u"12/2009"_s << 0;
-        QTest::newRow("+ past the upper bound")
-            << u"31/12/2010"_s << 43 << false << kAbsent << QVariant(u"31/12/2010"_s) << QString() << 0;
+        QTest::newRow("+ past the upper bound") << u"31/12/2010"_s << 43 << false << kAbsent
+                                                << QVariant(u"31/12/2010"_s) << QString() << 0;
         QTest::newRow("- past the lower bound")
-            << u"01/01/2010"_s << 45 << false << QVariant(u"01/01/2010"_s) << kAbsent << QString() << 0;
+            << u"01/01/2010"_s << 45 << false << QVariant(u"01/01/2010"_s) << kAbsent << QString()
+            << 0;
         QTest::newRow("+ onto the upper bound")
             << u"30/12/2010"_s << 43 << false << kAbsent << QVariant(u"31/12/2010"_s)
             << u"31/12/2010"_s << 0;
@@ -152,7 +155,8 @@ private slots:
             << u"12/2010"_s << 43 << true << kAbsent << QVariant(u"31/12/2010"_s) << QString() << 0;
         QTest::newRow("other key is left alone")
             << u"28/02/2010"_s << 97 << false << kAbsent << kAbsent << QString() << 97;
-        QTest::newRow("no key") << u"28/02/2010"_s << 0 << false << kAbsent << kAbsent << QString() << 0;
+        QTest::newRow("no key") << u"28/02/2010"_s << 0 << false << kAbsent << kAbsent << QString()
+                                << 0;
         QTest::newRow("+ on an empty entry")
             << QString() << 43 << false << kAbsent << kAbsent << QString() << 0;
         QTest::newRow("+ on an invalid entry")
@@ -205,8 +209,9 @@ private slots:
             << u"15/06/2010"_s << QString();
         QTest::newRow("month-year period") << u"032010"_s << u"12/2010"_s << true << kAbsent << true
                                            << u"03/2010"_s << u"12/2010"_s;
-        QTest::newRow("month-year end before start") << u"03/2010"_s << u"02/2010"_s << true
-                                                     << kAbsent << false << u"03/2010"_s << QString();
+        QTest::newRow("month-year end before start")
+            << u"03/2010"_s << u"02/2010"_s << true << kAbsent << false << u"03/2010"_s
+            << QString();
     }
 
     void confereDatasPeriodo()

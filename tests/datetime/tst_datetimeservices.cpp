@@ -190,8 +190,10 @@ private slots:
         QTest::addColumn<double>("expected");
 
         QTest::newRow("day across a month end") << date(2010, 2, 28) << 1 << 0 << date(2010, 3, 1);
-        QTest::newRow("day back across a year end") << date(2010, 1, 1) << -1 << 0 << date(2009, 12, 31);
-        QTest::newRow("day keeps the time") << date(2010, 1, 1, 18, 30) << 1 << 0 << date(2010, 1, 2, 18, 30);
+        QTest::newRow("day back across a year end")
+            << date(2010, 1, 1) << -1 << 0 << date(2009, 12, 31);
+        QTest::newRow("day keeps the time")
+            << date(2010, 1, 1, 18, 30) << 1 << 0 << date(2010, 1, 2, 18, 30);
         QTest::newRow("month from the 31st lands on the last day")
             << date(2010, 1, 31) << 0 << 1 << date(2010, 2, 28);
         QTest::newRow("month from the 31st in a leap year")
@@ -206,7 +208,8 @@ private slots:
         QFETCH(int, days);
         QFETCH(int, months);
         QFETCH(double, expected);
-        const double moved = months != 0 ? loc::addMonths(start, months) : loc::addDays(start, days);
+        const double moved =
+            months != 0 ? loc::addMonths(start, months) : loc::addDays(start, days);
         QCOMPARE(moved, expected);
     }
 
@@ -231,7 +234,8 @@ private slots:
         QTest::newRow("month 13 rolls forward") << 2010 << 13 << 1 << QDate(2011, 1, 1);
         QTest::newRow("month 0 rolls back") << 2010 << 0 << 1 << QDate(2009, 12, 1);
         QTest::newRow("month -13") << 2010 << -13 << 1 << QDate(2008, 11, 1);
-        QTest::newRow("day 0 is the last of the month before") << 2010 << 3 << 0 << QDate(2010, 2, 28);
+        QTest::newRow("day 0 is the last of the month before")
+            << 2010 << 3 << 0 << QDate(2010, 2, 28);
         QTest::newRow("day 32") << 2010 << 1 << 32 << QDate(2010, 2, 1);
         QTest::newRow("window first, then roll") << 99 << 13 << 1 << QDate(2000, 1, 1);
         QTest::newRow("negative year") << -1 << 1 << 1 << QDate();

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 using datetest::date;
 using datetime::Currency;
 
-namespace {
+namespace
+{
 
 Currency hours(const QString &text)
 {
@@ -42,8 +43,8 @@ private slots:
                                   << date(1899, 12, 30, 14, 30, 45) << u"14:30"_s;
         QTest::newRow("midnight with a date") << date(2010, 3, 12) << 0 << 0 << 0.0 << u"00:00"_s;
         QTest::newRow("bare midnight is the date 0") << 0.0 << 0 << 0 << 0.0 << QString();
-        QTest::newRow("a bare time") << date(1899, 12, 30, 9, 5) << 545 << 32700
-                                     << date(1899, 12, 30, 9, 5) << u"09:05"_s;
+        QTest::newRow("a bare time")
+            << date(1899, 12, 30, 9, 5) << 545 << 32700 << date(1899, 12, 30, 9, 5) << u"09:05"_s;
         QTest::newRow("last second of the day") << date(2010, 3, 12, 23, 59, 59) << 1439 << 86399
                                                 << date(1899, 12, 30, 23, 59, 59) << u"23:59"_s;
         QTest::newRow("before the epoch") << -1.25 << 360 << 21600 << 0.25 << u"06:00"_s;
@@ -81,8 +82,8 @@ private slots:
         QTest::newRow("one digit") << 5 << 1 << false << u"0:05"_s;
         QTest::newRow("negative digits") << 90 << -1 << false << QString();
         QTest::newRow("absurd digits") << 90 << 1000000000 << false << QString();
-        QTest::newRow("lowest count") << std::numeric_limits<std::int32_t>::min() << 2 << false
-                                      << u"-35791394:08"_s;
+        QTest::newRow("lowest count")
+            << std::numeric_limits<std::int32_t>::min() << 2 << false << u"-35791394:08"_s;
     }
 
     void minutesToTime()
@@ -206,7 +207,8 @@ private slots:
         QTest::newRow("0:00 as a time of day") << u"0:00"_s << false << true << u"00:00"_s;
         QTest::newRow("-1:30") << u"-1:30"_s << false << false << u"-01:30"_s;
         QTest::newRow("-0:30") << u"-0:30"_s << false << false << u"-00:30"_s;
-        QTest::newRow("-1:60 with zero carries no sign") << u"-1:60"_s << true << false << u"00:00"_s;
+        QTest::newRow("-1:60 with zero carries no sign")
+            << u"-1:60"_s << true << false << u"00:00"_s;
         QTest::newRow("-0:00 as a time of day") << u"-0:00"_s << false << true << u"00:00"_s;
         QTest::newRow("abc") << u"abc"_s << false << false << QString();
         QTest::newRow("abc with zero") << u"abc"_s << true << false << u"00:00"_s;
@@ -214,7 +216,8 @@ private slots:
         QTest::newRow("colon and comma, only the first replaced")
             << u"1:3,0"_s << false << false << QString();
         QTest::newRow("blank") << u" 1:30"_s << false << false << QString();
-        QTest::newRow("too many hours for 32 bits") << u"99999999999"_s << false << false << QString();
+        QTest::newRow("too many hours for 32 bits")
+            << u"99999999999"_s << false << false << QString();
     }
 
     void validateTime()
