@@ -1,50 +1,102 @@
 #include "report/engine/formula/Formula.h"
 
+#include "report/engine/EngineError.h"
+#include "report/engine/formula/Evaluator.h"
+#include "report/engine/formula/Parser.h"
+
 namespace engine {
 
-namespace formula_detail {
-struct Program
-{
-    QString name;
-    QString text;
-    std::vector<SummaryRef> summaries;
-    std::vector<FieldRef> fields;
-};
-} // namespace formula_detail
+using formula_detail::Program;
 
 namespace {
-const formula_detail::Program &emptyProgram()
+
+const Program &emptyProgram()
 {
-    static const formula_detail::Program program;
+    static const Program program;
     return program;
 }
+
 } // namespace
 
 Formula::Formula() = default;
 
 Formula Formula::parse(const QString &name, const QString &text)
 {
-    auto program = std::make_shared<formula_detail::Program>();
-    program->name = name;
-    program->text = text;
     Formula formula;
-    formula.m_program = std::move(program);
+    formula.m_program = formula_detail::parseProgram(name, text);
     return formula;
 }
 
-QVariant Formula::evaluate(FormulaContext &) const { return {}; }
-const QString &Formula::name() const { return m_program ? m_program->name : emptyProgram().name; }
-const QString &Formula::text() const { return m_program ? m_program->text : emptyProgram().text; }
-bool Formula::isEmpty() const { return true; }
-const std::vector<SummaryRef> &Formula::summaries() const { return emptyProgram().summaries; }
-QVariant Formula::evaluateSummaryArgument(int, FormulaContext &) const { return {}; }
-const std::vector<FieldRef> &Formula::fields() const { return emptyProgram().fields; }
-QStringList Formula::formulaNames() const { return {}; }
-QStringList Formula::parameterNames() const { return {}; }
-bool Formula::usesSpecialFields() const { return false; }
-bool Formula::usesPageFields() const { return false; }
-QStringList Formula::specialNames() const { return {}; }
+QVariant Formula::evaluate(FormulaContext &context) const
+{
+    if (!m_program || m_program->root < 0)
+        return {};
+    const formula_detail::FormulaNesting nesting(*m_program);
+    formula_detail::Evaluator evaluator(*m_program, *this, context);
+    return formula_detail::toVariant(evaluator.evaluate(m_program->root));
+}
 
-QString formatValue(const QVariant &value, const QString &) { return value.toString(); }
+QVariant Formula::evaluateSummaryArgument(int index, FormulaContext &context) const
+{
+    const Program &program = m_program ? *m_program : emptyProgram();
+    if (index < 0 || std::size_t(index) >= program.summaryArguments.size())
+        raise(InvalidIndex, QStringLiteral("A fórmula '%1' não tem o resumo número %2")
+                                .arg(program.name)
+                                .arg(index));
+    const formula_detail::FormulaNesting nesting(program);
+    formula_detail::Evaluator evaluator(program, *this, context);
+    return formula_detail::toVariant(
+        evaluator.evaluate(program.summaryArguments[std::size_t(index)]));
+}
+
+const QString &Formula::name() const
+{
+    return (m_program ? *m_program : emptyProgram()).name;
+}
+
+const QString &Formula::text() const
+{
+    return (m_program ? *m_program : emptyProgram()).text;
+}
+
+bool Formula::isEmpty() const
+{
+    return !m_program || m_program->root < 0;
+}
+
+const std::vector<SummaryRef> &Formula::summaries() const
+{
+    return (m_program ? *m_program : emptyProgram()).summaries;
+}
+
+const std::vector<FieldRef> &Formula::fields() const
+{
+    return (m_program ? *m_program : emptyProgram()).fields;
+}
+
+QStringList Formula::formulaNames() const
+{
+    return (m_program ? *m_program : emptyProgram()).formulaNames;
+}
+
+QStringList Formula::parameterNames() const
+{
+    return (m_program ? *m_program : emptyProgram()).parameterNames;
+}
+
+bool Formula::usesSpecialFields() const
+{
+    return !specialNames().isEmpty();
+}
+
+bool Formula::usesPageFields() const
+{
+    return (m_program ? *m_program : emptyProgram()).usesPageFields;
+}
+
+QStringList Formula::specialNames() const
+{
+    return (m_program ? *m_program : emptyProgram()).specialNames;
+}
 
 } // namespace engine

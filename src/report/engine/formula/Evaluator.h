@@ -1,0 +1,54 @@
+#pragma once
+
+#include "report/engine/formula/Program.h"
+
+namespace engine::formula_detail {
+
+// Walks a parsed tree for one record. Recursion is bounded: the parser limits a tree's depth
+// and a per-thread count stops formulas that reach each other without end.
+class Evaluator final
+{
+public:
+    Evaluator(const Program &program, const Formula &formula, FormulaContext &context)
+        : m_program(program), m_formula(formula), m_context(context)
+    {
+    }
+
+    Value evaluate(int node);
+
+    FormulaContext &context() { return m_context; }
+    const Program &program() const { return m_program; }
+    [[noreturn]] void fail(int position, const QString &what) const;
+    [[noreturn]] void wrongType(int position, const QString &what, const Value &value) const;
+
+private:
+    Value evaluateChain(const Node &node);
+    Value evaluateLogical(const Node &node);
+    Value evaluateIf(const Node &node);
+    Value evaluateCall(const Node &node);
+    Value evaluateSpecial(const Node &node);
+    Value fromContext(const QVariant &variant, int position, const QString &what) const;
+    bool condition(const Value &value, int position, const QString &what) const;
+
+    Value arithmetic(Op op, const Value &left, const Value &right, int position) const;
+    bool compare(Op op, const Value &left, const Value &right, int position) const;
+
+    const Program &m_program;
+    const Formula &m_formula;
+    FormulaContext &m_context;
+};
+
+// Built-in functions; arguments already evaluated.
+Value callFunction(Evaluator &evaluator, const Node &node, const Value *args, int count);
+
+// Counts nested Formula::evaluate calls on this thread; raises past the limit.
+class FormulaNesting final
+{
+public:
+    FormulaNesting(const Program &program);
+    ~FormulaNesting();
+    FormulaNesting(const FormulaNesting &) = delete;
+    FormulaNesting &operator=(const FormulaNesting &) = delete;
+};
+
+} // namespace engine::formula_detail

@@ -1,0 +1,297 @@
+#include "report/engine/formula/Formula.h"
+#include "report/engine/formula/Value.h"
+
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+
+namespace engine {
+namespace formula_detail {
+
+QString typeName(ValueType type)
+{
+    switch (type) {
+    case ValueType::Null: return QStringLiteral("nulo");
+    case ValueType::Number: return QStringLiteral("número");
+    case ValueType::Text: return QStringLiteral("texto");
+    case ValueType::Boolean: return QStringLiteral("booleano");
+    case ValueType::Date: return QStringLiteral("data");
+    case ValueType::DateTime: return QStringLiteral("data e hora");
+    case ValueType::Time: return QStringLiteral("hora");
+    case ValueType::Unknown: break;
+    }
+    return QStringLiteral("desconhecido");
+}
+
+bool fromVariant(const QVariant &variant, Value &out)
+{
+    if (!variant.isValid() || variant.isNull()) {
+        out = std::monostate();
+        return true;
+    }
+    switch (variant.typeId()) {
+    case QMetaType::Double:
+        out = variant.toDouble();
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Float:
+        out = variant.toDouble();
+        return true;
+    case QMetaType::QString:
+        out = variant.toString();
+        return true;
+    case QMetaType::QChar:
+        out = QString(variant.toChar());
+        return true;
+    case QMetaType::QByteArray:
+        out = QString::fromUtf8(variant.toByteArray());
+        return true;
+    case QMetaType::Bool:
+        out = variant.toBool();
+        return true;
+    case QMetaType::QDate: {
+        const QDate date = variant.toDate();
+        if (date.isValid())
+            out = date;
+        else
+            out = std::monostate();
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = variant.toDateTime();
+        if (dateTime.isValid())
+            out = dateTime;
+        else
+            out = std::monostate();
+        return true;
+    }
+    case QMetaType::QTime: {
+        const QTime time = variant.toTime();
+        if (time.isValid())
+            out = time;
+        else
+            out = std::monostate();
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+QVariant toVariant(const Value &value)
+{
+    switch (typeOf(value)) {
+    case ValueType::Number: return std::get<double>(value);
+    case ValueType::Text: return std::get<QString>(value);
+    case ValueType::Boolean: return std::get<bool>(value);
+    case ValueType::Date: return std::get<QDate>(value);
+    case ValueType::DateTime: return std::get<QDateTime>(value);
+    case ValueType::Time: return std::get<QTime>(value);
+    case ValueType::Null:
+    case ValueType::Unknown: break;
+    }
+    return {};
+}
+
+namespace {
+
+// Nudges a scaled value by a few units in the last place, so 2.675 * 100 (267.4999...) is
+// treated as the 267.5 the user wrote.
+double nudged(double scaled)
+{
+    return scaled + std::copysign(std::abs(scaled) * 4 * DBL_EPSILON, scaled);
+}
+
+template <typename Op>
+double atDecimals(double value, int decimals, Op op)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double factor = std::pow(10.0, std::abs(decimals));
+    if (decimals >= 0) {
+        const double scaled = value * factor;
+        if (!std::isfinite(scaled) || std::abs(scaled) >= 1e17)
+            return value; // no fraction left to round at that magnitude
+        return op(nudged(scaled)) / factor;
+    }
+    return op(nudged(value / factor)) * factor;
+}
+
+const QLocale &brazil()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+struct NumberPattern
+{
+    QString prefix;
+    QString suffix;
+    int minIntegerDigits = 1;
+    int minDecimals = 2;
+    int maxDecimals = 2;
+    bool grouping = true;
+};
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#';
+}
+
+// Reads "#,##0.00"-style patterns. The decimal separator is the last of "." and "," when both
+// appear (so the Brazilian "#.##0,00" reads too); a lone "," is grouping when three
+// placeholders follow it ("#,##0") and the decimal separator otherwise ("0,00").
+bool parseNumberPattern(const QString &format, NumberPattern &pattern)
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (isPlaceholder(format.at(i))) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return false;
+    const QString body = format.mid(first, last - first + 1);
+    for (QChar c : body) {
+        if (!isPlaceholder(c) && c != u'.' && c != u',')
+            return false;
+    }
+    pattern.prefix = format.left(first);
+    pattern.suffix = format.mid(last + 1);
+
+    QChar decimalSeparator;
+    const qsizetype lastDot = body.lastIndexOf(u'.');
+    const qsizetype lastComma = body.lastIndexOf(u',');
+    if (lastDot >= 0 && lastComma >= 0) {
+        decimalSeparator = lastDot > lastComma ? u'.' : u',';
+    } else if (lastDot >= 0) {
+        decimalSeparator = u'.';
+    } else if (lastComma >= 0) {
+        const QString after = body.mid(lastComma + 1);
+        decimalSeparator = after.size() == 3 ? QChar() : QChar(u',');
+    }
+    const qsizetype decimalAt = decimalSeparator.isNull() ? -1 : body.lastIndexOf(decimalSeparator);
+    const QString integerPart = decimalAt < 0 ? body : body.left(decimalAt);
+    const QString decimalPart = decimalAt < 0 ? QString() : body.mid(decimalAt + 1);
+
+    pattern.grouping = integerPart.contains(u',') || integerPart.contains(u'.');
+    pattern.minIntegerDigits = int(integerPart.count(u'0'));
+    pattern.minDecimals = int(decimalPart.count(u'0'));
+    pattern.maxDecimals = int(decimalPart.count(u'0') + decimalPart.count(u'#'));
+    return true;
+}
+
+QString formatNumber(double value, const NumberPattern &pattern)
+{
+    if (std::isnan(value))
+        return QString();
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
+    const int decimals = qBound(0, pattern.maxDecimals, 15);
+    const double rounded = roundHalfAwayFromZero(value, decimals);
+    QString digits = QString::number(std::abs(rounded), 'f', decimals);
+    QString integer = digits;
+    QString fraction;
+    if (const qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
+        integer = digits.left(dot);
+        fraction = digits.mid(dot + 1);
+    }
+    while (fraction.size() > pattern.minDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (integer == u"0" && pattern.minIntegerDigits == 0)
+        integer.clear();
+    while (integer.size() < pattern.minIntegerDigits)
+        integer.prepend(u'0');
+    if (pattern.grouping) {
+        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+            integer.insert(at, u'.');
+    }
+    QString text = pattern.prefix + integer;
+    if (!fraction.isEmpty())
+        text += u',' + fraction;
+    text += pattern.suffix;
+    return rounded < 0 ? u'-' + text : text;
+}
+
+QString formatNumber(double value, const QString &format)
+{
+    static const NumberPattern standard;
+    if (format.isEmpty())
+        return formatNumber(value, standard);
+    const QString lower = format.trimmed().toLower();
+    if (lower == u"moeda" || lower == u"currency") {
+        NumberPattern currency;
+        currency.prefix = QStringLiteral("R$ ");
+        return formatNumber(value, currency);
+    }
+    NumberPattern pattern;
+    if (!parseNumberPattern(format, pattern))
+        return formatNumber(value, standard);
+    return formatNumber(value, pattern);
+}
+
+} // namespace
+
+double roundHalfAwayFromZero(double value, int decimals)
+{
+    return atDecimals(value, decimals, [](double x) { return std::round(x); });
+}
+
+double truncateTo(double value, int decimals)
+{
+    return atDecimals(value, decimals, [](double x) { return std::trunc(x); });
+}
+
+QString formatText(const Value &value, const QString &format)
+{
+    switch (typeOf(value)) {
+    case ValueType::Null: return QString();
+    case ValueType::Number: return formatNumber(std::get<double>(value), format);
+    case ValueType::Text: return std::get<QString>(value);
+    case ValueType::Boolean: {
+        const bool flag = std::get<bool>(value);
+        const qsizetype semicolon = format.indexOf(u';');
+        if (semicolon >= 0)
+            return flag ? format.left(semicolon) : format.mid(semicolon + 1);
+        return flag ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
+    }
+    case ValueType::Date:
+        return brazil().toString(std::get<QDate>(value),
+                                 format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format);
+    case ValueType::DateTime:
+        return brazil().toString(std::get<QDateTime>(value),
+                                 format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : format);
+    case ValueType::Time:
+        return brazil().toString(std::get<QTime>(value),
+                                 format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
+    case ValueType::Unknown: break;
+    }
+    return QString();
+}
+
+} // namespace formula_detail
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    formula_detail::Value converted;
+    if (!formula_detail::fromVariant(value, converted))
+        return value.toString();
+    return formula_detail::formatText(converted, format);
+}
+
+} // namespace engine

@@ -1,0 +1,233 @@
+#include "FakeFormulaContext.h"
+
+#include "report/engine/EngineError.h"
+#include "report/engine/formula/Formula.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ErrObject raisedBy(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const ErrRaised &raised) {
+        return raised.err();
+    }
+    return {};
+}
+
+QString repeated(const QString &piece, int times)
+{
+    return piece.repeated(times);
+}
+
+} // namespace
+
+class TestFormulaParsing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void syntaxErrors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description");
+
+        const QString head = u"Erro de sintaxe na fórmula '@Total' "_s;
+        QTest::newRow("missing parenthesis")
+            << u"(1 + 2"_s << head + u"na posição 7: esperava ')'"_s;
+        QTest::newRow("missing operand") << u"1 +"_s << head + u"na posição 4: esperava uma expressão"_s;
+        QTest::newRow("two operators")
+            << u"1 + * 2"_s << head + u"na posição 5: esperava uma expressão, encontrou '*'"_s;
+        QTest::newRow("open text") << u"'abc"_s << head + u"na posição 1: texto sem as aspas de fechamento"_s;
+        QTest::newRow("open brace")
+            << u"1 + {Vendas.Valor"_s << head + u"na posição 5: '{' sem o '}' correspondente"_s;
+        QTest::newRow("field without table")
+            << u"{Valor}"_s
+            << head + u"na posição 1: esperava {Tabela.Campo}, {@Fórmula} ou {?Parâmetro}, encontrou '{Valor}'"_s;
+        QTest::newRow("empty formula name")
+            << u"{@ }"_s << head + u"na posição 1: nome de fórmula vazio em {@...}"_s;
+        QTest::newRow("impossible date")
+            << u"#2024-13-01#"_s
+            << head + u"na posição 1: data inválida '#2024-13-01#' (use #aaaa-mm-dd# ou #dd/mm/aaaa#)"_s;
+        QTest::newRow("open date")
+            << u"#2024-01-01"_s << head + u"na posição 1: data sem o '#' de fechamento"_s;
+        QTest::newRow("stray character")
+            << u"1 $ 2"_s << head + u"na posição 3: caractere inesperado '$'"_s;
+        QTest::newRow("two values")
+            << u"1 2"_s << head + u"na posição 3: esperava o fim da fórmula, encontrou '2'"_s;
+        QTest::newRow("statement separator")
+            << u"1; 2"_s << head + u"na posição 2: caractere inesperado ';'"_s;
+        QTest::newRow("if without then")
+            << u"if 1 > 2 else 3"_s << head + u"na posição 10: esperava 'then', encontrou 'else'"_s;
+        QTest::newRow("keyword as a value")
+            << u"then"_s << head + u"na posição 1: esperava uma expressão, encontrou 'then'"_s;
+        QTest::newRow("too few arguments")
+            << u"Left('abc')"_s << head + u"na posição 1: Left espera 2 argumentos, recebeu 1"_s;
+        QTest::newRow("too many arguments")
+            << u"Mid('a', 1, 2, 3)"_s << head + u"na posição 1: Mid espera de 2 a 3 argumentos, recebeu 4"_s;
+        QTest::newRow("Date with two arguments")
+            << u"Date(2024, 3)"_s << head + u"na posição 1: Date espera 1 ou 3 argumentos, recebeu 2"_s;
+        QTest::newRow("unclosed call")
+            << u"Left('a', 1"_s << head + u"na posição 12: esperava ',' ou ')'"_s;
+        QTest::newRow("summary in a summary")
+            << u"Sum(Sum({V.Valor}))"_s
+            << head + u"na posição 5: um resumo (Sum) não pode conter outro resumo"_s;
+        QTest::newRow("group that is not a field")
+            << u"Sum({V.Valor}, 'x')"_s
+            << head + u"na posição 16: o segundo argumento de Sum deve ser o campo do grupo, como {Tabela.Campo}"_s;
+        QTest::newRow("summary without parentheses")
+            << u"Sum {V.Valor}"_s << head + u"na posição 5: esperava '(' depois de Sum"_s;
+        QTest::newRow("letters after a number")
+            << u"12abc"_s << head + u"na posição 1: número inválido '12a'"_s;
+        QTest::newRow("two decimal points")
+            << u"1.2.3"_s << head + u"na posição 1: número inválido '1.2.'"_s;
+        QTest::newRow("special with arguments")
+            << u"PageNumber(1)"_s << head + u"na posição 1: PageNumber não recebe argumentos"_s;
+        QTest::newRow("line and column")
+            << u"// total\n1 +\n (2 * 3"_s << head + u"na linha 3, coluna 8: esperava ')'"_s;
+        QTest::newRow("runaway parentheses")
+            << repeated(u"("_s, 300) + u"1"_s + repeated(u")"_s, 300)
+            << head + u"na posição 257: expressão aninhada demais (o limite é 256 níveis)"_s;
+    }
+
+    void syntaxErrors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        const ErrObject err = raisedBy([&] { engine::Formula::parse(u"@Total"_s, text); });
+        QCOMPARE(err.Description, description);
+        QCOMPARE(err.Number, std::int32_t(engine::FormulaSyntax));
+        QCOMPARE(err.Source, engine::errorSource());
+    }
+
+    void formulaWithoutANameStillGetsAPosition()
+    {
+        const ErrObject err = raisedBy([] { engine::Formula::parse(QString(), u"1 +"_s); });
+        QCOMPARE(err.Description, u"Erro de sintaxe na fórmula na posição 4: esperava uma expressão"_s);
+    }
+
+    void runawayNestingIsASyntaxError_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+
+        const int many = 100000;
+        QTest::newRow("parentheses") << repeated(u"("_s, many) + u"1"_s << false;
+        QTest::newRow("unary minus") << repeated(u"-"_s, many) + u"1"_s << false;
+        QTest::newRow("not") << repeated(u"not "_s, many) + u"true"_s << false;
+        QTest::newRow("calls") << repeated(u"Abs("_s, many) + u"1"_s << false;
+        QTest::newRow("if") << repeated(u"if true then "_s, many) + u"1"_s << false;
+        QTest::newRow("deep but within the limit")
+            << repeated(u"(-"_s, 120) + u"1"_s + repeated(u")"_s, 120) << true;
+        QTest::newRow("long flat sum") << u"0"_s + repeated(u" + 1"_s, many) << true;
+        QTest::newRow("long concatenation") << u"''"_s + repeated(u" & 'a'"_s, many) << true;
+        QTest::newRow("long else-if chain")
+            << repeated(u"if false then 0 else "_s, 200) + u"1"_s << true;
+    }
+
+    void runawayNestingIsASyntaxError()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        const ErrObject err = raisedBy([&] {
+            FakeFormulaContext context;
+            const QVariant value = engine::Formula::parse(u"@Total"_s, text).evaluate(context);
+            QVERIFY(!value.isNull());
+        });
+        if (accepted) {
+            QCOMPARE(err.Number, 0);
+        } else {
+            QCOMPARE(err.Number, std::int32_t(engine::FormulaSyntax));
+            QVERIFY2(err.Description.contains(u"expressão aninhada demais"_s),
+                     qPrintable(err.Description));
+        }
+    }
+
+    void summariesAreFound()
+    {
+        const engine::Formula formula = engine::Formula::parse(
+            u"@Media"_s, u"Sum({V.Valor}) + Count({V.Id}, {V.Regiao}) / "
+                         u"average( {V.Valor} * 2 , {Clientes.Estado})"_s);
+        const std::vector<engine::SummaryRef> &summaries = formula.summaries();
+        QCOMPARE(summaries.size(), std::size_t(3));
+
+        QCOMPARE(summaries[0].function, engine::SummaryFunction::Sum);
+        QVERIFY(!summaries[0].groupBy);
+        QCOMPARE(summaries[0].argumentText, u"{V.Valor}"_s);
+
+        QCOMPARE(summaries[1].function, engine::SummaryFunction::Count);
+        QVERIFY(summaries[1].groupBy);
+        QCOMPARE(summaries[1].groupBy->table, u"V"_s);
+        QCOMPARE(summaries[1].groupBy->field, u"Regiao"_s);
+
+        QCOMPARE(summaries[2].function, engine::SummaryFunction::Average);
+        QCOMPARE(summaries[2].argumentText, u"{V.Valor} * 2"_s);
+        QCOMPARE(summaries[2].groupBy->table, u"Clientes"_s);
+
+        // The evaluation asks the context for each summary by its index.
+        FakeFormulaContext context;
+        context.summaries = {10.0, 4.0, 2.0};
+        QCOMPARE(formula.evaluate(context), QVariant(12.0));
+        QCOMPARE(context.summaryIndexes, (QList<int>{0, 1, 2}));
+    }
+
+    void referencesAreListed()
+    {
+        const engine::Formula formula = engine::Formula::parse(
+            u"@Teste"_s,
+            u"if {?Mostrar} then {V.Valor} + {V.Frete} + {V.Valor} + {@Taxa} + {@Taxa} "
+            u"+ Maximum({V.Frete}, {C.Estado}) else pagenumber + RecordNumber + {?Mostrar}"_s);
+        const std::vector<engine::FieldRef> expectedFields{
+            {u"V"_s, u"Valor"_s}, {u"V"_s, u"Frete"_s}, {u"C"_s, u"Estado"_s}};
+        QCOMPARE(formula.fields(), expectedFields);
+        QCOMPARE(formula.formulaNames(), QStringList{u"Taxa"_s});
+        QCOMPARE(formula.parameterNames(), QStringList{u"Mostrar"_s});
+        QCOMPARE(formula.specialNames(), (QStringList{u"PageNumber"_s, u"RecordNumber"_s}));
+        QVERIFY(formula.usesSpecialFields());
+        QVERIFY(formula.usesPageFields());
+
+        const engine::Formula plain = engine::Formula::parse(u"@Simples"_s, u"RecordNumber * 2"_s);
+        QVERIFY(plain.usesSpecialFields());
+        QVERIFY(!plain.usesPageFields());
+        QVERIFY(!engine::Formula::parse(u"@X"_s, u"CurrentDate"_s).usesSpecialFields());
+    }
+
+    void unknownFunctionsParse()
+    {
+        // Reported only when evaluated, so a report that never prints it still opens.
+        const engine::Formula formula = engine::Formula::parse(u"@X"_s, u"Sqrt(4) + Pi"_s);
+        QVERIFY(!formula.isEmpty());
+    }
+
+    void copiesShareTheTree()
+    {
+        const engine::Formula original =
+            engine::Formula::parse(u"@Total"_s, u"Sum({V.Valor}) & ''"_s);
+        const engine::Formula copy = original; // NOLINT(performance-unnecessary-copy-initialization)
+        QCOMPARE(&copy.summaries(), &original.summaries());
+        QCOMPARE(copy.name(), u"@Total"_s);
+        QCOMPARE(copy.text(), u"Sum({V.Valor}) & ''"_s);
+    }
+
+    void emptyFormula()
+    {
+        const engine::Formula formula;
+        FakeFormulaContext context;
+        QVERIFY(formula.isEmpty());
+        QVERIFY(formula.name().isEmpty());
+        QVERIFY(formula.summaries().empty());
+        QVERIFY(formula.fields().empty());
+        QVERIFY(!formula.usesSpecialFields());
+        QVERIFY(!formula.evaluate(context).isValid());
+        QVERIFY(engine::Formula::parse(u"@Vazia"_s, u"  // só um comentário"_s).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormulaParsing)
+#include "tst_formulaparsing.moc"
