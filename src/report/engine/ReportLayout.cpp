@@ -107,8 +107,15 @@ private:
         if (body) {
             if (m_pendingBreak || (section.m_newPageBefore && m_bodyOnPage))
                 newPage();
-            if (m_bodyOnPage && m_y + total > m_bottom + 0.01
-                && (section.m_keepTogether || blocks.empty() || m_y + height > m_bottom + 0.01))
+            // A group header keeps with what follows it down to the first detail.
+            double keepWith = 0;
+            if (section.m_area == Section::Area::GroupHeader) {
+                keepWith = m_detailHeight;
+                for (int l = section.m_group; l < static_cast<int>(m_activeGroups.size()); ++l)
+                    keepWith += m_groupHeaderHeight[l];
+            }
+            if (m_bodyOnPage && m_y + total + keepWith > m_bottom + 0.01
+                && (section.m_keepTogether || blocks.empty() || m_y + height + keepWith > m_bottom + 0.01))
                 newPage();
             m_run.setPosition(position);
         }

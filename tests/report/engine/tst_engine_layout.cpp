@@ -1,0 +1,329 @@
+#include "EngineTestSupport.h"
+
+#include "report/engine/Application.h"
+#include "report/engine/EngineError.h"
+#include "report/engine/LaidOutReport.h"
+#include "report/engine/RowSet.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using namespace enginetest;
+
+namespace {
+
+QJsonObject text(const QString &value, int x = 0, int width = 3000)
+{
+    return {{u"type"_s, u"text"_s}, {u"text"_s, value}, {u"x"_s, x}, {u"width"_s, width}, {u"height"_s, 300}};
+}
+
+QJsonObject field(const QString &formula, int x = 0, int width = 3000)
+{
+    return {{u"type"_s, u"field"_s}, {u"field"_s, formula}, {u"x"_s, x}, {u"width"_s, width}, {u"height"_s, 300}, {u"format"_s, u"0"_s}};
+}
+
+QJsonObject section(const QString &kind, const QJsonArray &objects, int group = 0)
+{
+    QJsonObject s{{u"kind"_s, kind}, {u"height"_s, 400}, {u"objects"_s, objects}};
+    if (group)
+        s.insert(QStringLiteral("group"), group);
+    return s;
+}
+
+// A page 4 inches high with half-inch margins: 176 points between the page header and the
+// page footer, room for eight sections of 20 points.
+QJsonObject baseReport()
+{
+    return QJsonObject{
+        {u"page"_s, QJsonObject{{u"width"_s, 11906}, {u"height"_s, 5760}}},
+        {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"V"_s}, {u"type"_s, 1}}}},
+        {u"groups"_s, QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}}}},
+        {u"sections"_s,
+         QJsonArray{section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}),
+                    section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
+                    section(u"details"_s, {field(u"{V.Nome}"_s), field(u"{V.Valor}"_s, 4000)}),
+                    section(u"groupFooter"_s, {field(u"\"Total \" & {V.Regiao} & \": \" & ToText(Sum({V.Valor}, {V.Regiao}), \"0\")"_s)}, 1),
+                    section(u"reportFooter"_s, {field(u"\"Total geral: \" & ToText(Sum({V.Valor}), \"0\")"_s)}),
+                    section(u"pageFooter"_s, QJsonArray{QJsonObject{{u"type"_s, u"special"_s}, {u"special"_s, u"pageNofM"_s}, {u"width"_s, 3000}}})}}};
+}
+
+// Region A: 12 items of value 1; region B: 8 items of value 10.
+std::shared_ptr<engine::RowSet> sales()
+{
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {QStringLiteral("Regiao"), engine::RowSet::String},
+        {QStringLiteral("Nome"), engine::RowSet::String},
+        {QStringLiteral("Valor"), engine::RowSet::Double}});
+    for (int i = 1; i <= 20; ++i) {
+        const bool b = i > 12;
+        rows->addRow({b ? QStringLiteral("B") : QStringLiteral("A"), QStringLiteral("item %1").arg(i), b ? 10.0 : 1.0});
+    }
+    return rows;
+}
+
+struct Laid
+{
+    std::shared_ptr<engine::Report> report;
+    std::unique_ptr<engine::LaidOutReport> pages;
+    QStringList texts;
+};
+
+Laid layOut(const QTemporaryDir &dir, const QJsonObject &definition, std::shared_ptr<engine::RowSet> rows = sales())
+{
+    Laid laid;
+    laid.report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
+    laid.report->Database().Tables().Item(1)->SetDataSource(std::move(rows), 3);
+    laid.pages = std::make_unique<engine::LaidOutReport>(laid.report);
+    for (int i = 0; i < laid.pages->pageCount(); ++i)
+        laid.texts << laid.pages->pageText(i);
+    return laid;
+}
+
+int pageOf(const QStringList &texts, const QString &needle)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].contains(needle))
+            return i;
+    }
+    return -1;
+}
+
+QJsonArray withSection(QJsonArray sections, const QString &kind, const QString &key, const QJsonValue &value)
+{
+    for (int i = 0; i < sections.size(); ++i) {
+        QJsonObject s = sections[i].toObject();
+        if (s.value(QStringLiteral("kind")).toString() == kind) {
+            s.insert(key, value);
+            sections[i] = s;
+        }
+    }
+    return sections;
+}
+
+} // namespace
+
+class tst_EngineLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupsTotalsAndPages();
+    void everyRecordOnce();
+    void repeatedGroupHeader();
+    void keepGroupTogether();
+    void newPageOptions_data();
+    void newPageOptions();
+    void subreportRowsInsideSection();
+    void selectionSortAndParameter();
+    void errors_data();
+    void errors();
+};
+
+void tst_EngineLayout::groupsTotalsAndPages()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    // 2 group headers + 20 details + 2 footers + report footer = 25 sections, 8 a page.
+    QCOMPARE(laid.pages->pageCount(), 4);
+    for (int i = 0; i < laid.texts.size(); ++i) {
+        QVERIFY2(laid.texts[i].startsWith(QStringLiteral("Cabeçalho")), qPrintable(laid.texts[i]));
+        QVERIFY2(laid.texts[i].endsWith(QStringLiteral("Página %1 de 4").arg(i + 1)), qPrintable(laid.texts[i]));
+    }
+    // Group A runs over a page break; its footer counts all twelve of its records.
+    QCOMPARE(laid.texts.join(u'\n').count(QStringLiteral("Total A: 12")), 1);
+    QCOMPARE(laid.texts.join(u'\n').count(QStringLiteral("Total B: 80")), 1);
+    QCOMPARE(laid.texts.join(u'\n').count(QStringLiteral("Região A")), 1);
+    QVERIFY(laid.texts.last().contains(QStringLiteral("Total geral: 92")));
+    QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), 1);
+
+    const QList<pages::GroupEntry> groups = laid.pages->groups();
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups[0].title, QStringLiteral("A"));
+    QCOMPARE(groups[0].pageIndex, 0);
+    QCOMPARE(groups[1].title, QStringLiteral("B"));
+    QCOMPARE(groups[1].pageIndex, 1);
+
+    // The page footer sits at the foot of every page, the same place on each.
+    const pages::Page first = laid.pages->page(0);
+    const pages::Page last = laid.pages->page(3);
+    QCOMPARE(first.size, QSizeF(11906 / 20.0, 5760 / 20.0));
+    QCOMPARE(first.items.back().rect.top(), last.items.back().rect.top());
+    QCOMPARE(first.items.back().rect.top(), (5760 - 720 - 400) / 20.0);
+}
+
+void tst_EngineLayout::everyRecordOnce()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    const QString all = laid.texts.join(u'\n');
+    for (int i = 1; i <= 20; ++i)
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("\\bitem %1\\b").arg(i))), 1);
+}
+
+void tst_EngineLayout::repeatedGroupHeader()
+{
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"repeatHeader"_s, true}}};
+    const Laid laid = layOut(dir, definition);
+    // Page 2 goes on with group A, so its header stands again under the page header.
+    QVERIFY2(laid.texts[1].startsWith(QStringLiteral("Cabeçalho\nRegião A\nitem 8")), qPrintable(laid.texts[1]));
+    QCOMPARE(laid.pages->groups().size(), 2);
+}
+
+void tst_EngineLayout::keepGroupTogether()
+{
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"keepTogether"_s, true}}};
+    auto rows = sales();
+    // Region A shrinks to 3 items, so B (header, 8 items: 9 sections with the footer... 10)
+    // cannot fit in what page 1 has left; B does not fit on one page either and so is not moved.
+    auto small = std::make_shared<engine::RowSet>(rows->columns());
+    for (int i = 0; i < 3; ++i)
+        small->addRow({QStringLiteral("A"), QStringLiteral("item %1").arg(i + 1), 1.0});
+    for (int i = 0; i < 5; ++i)
+        small->addRow({QStringLiteral("B"), QStringLiteral("item %1").arg(i + 4), 10.0});
+    const Laid laid = layOut(dir, definition, small);
+    // A takes 5 sections; B needs 7 and fits on a page of 8: it starts on page 2.
+    QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), 1);
+    QCOMPARE(pageOf(laid.texts, QStringLiteral("Total A: 3")), 0);
+}
+
+void tst_EngineLayout::newPageOptions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("pageOfB");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("before group header") << u"groupHeader"_s << u"newPageBefore"_s << 2 << 4;
+    QTest::newRow("after group footer") << u"groupFooter"_s << u"newPageAfter"_s << 2 << 5;
+    QTest::newRow("none") << u""_s << u""_s << 1 << 4;
+}
+
+void tst_EngineLayout::newPageOptions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, option);
+    QFETCH(int, pageOfB);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    if (!kind.isEmpty()) {
+        definition[QStringLiteral("sections")] = withSection(definition.value(QStringLiteral("sections")).toArray(), kind,
+                                                             option, true);
+    }
+    const Laid laid = layOut(dir, definition);
+    QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), pageOfB);
+    QCOMPARE(laid.pages->pageCount(), pages);
+    // The first group header never leaves a page empty before it, nor the last footer after it.
+    QVERIFY(laid.texts.first().contains(QStringLiteral("Região A")));
+    QVERIFY(laid.texts.last().contains(QStringLiteral("Total geral")));
+}
+
+void tst_EngineLayout::subreportRowsInsideSection()
+{
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    QJsonArray sections = definition.value(QStringLiteral("sections")).toArray();
+    QJsonObject header = sections[1].toObject();
+    header[QStringLiteral("height")] = 700;
+    header[QStringLiteral("objects")] = QJsonArray{
+        field(u"\"Região \" & {V.Regiao}"_s),
+        QJsonObject{{u"type"_s, u"subreport"_s}, {u"subreport"_s, u"Metas"_s}, {u"x"_s, 500}, {u"y"_s, 300}, {u"width"_s, 5000}, {u"height"_s, 400},
+                    {u"links"_s, QJsonArray{QJsonObject{{u"main"_s, u"{V.Regiao}"_s}, {u"sub"_s, u"{M.Regiao}"_s}}}}}};
+    sections[1] = header;
+    definition[QStringLiteral("sections")] = sections;
+    definition[QStringLiteral("subreports")] = QJsonArray{QJsonObject{
+        {u"name"_s, u"Metas"_s},
+        {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"M"_s}, {u"type"_s, 1}}}},
+        {u"sections"_s, QJsonArray{section(u"details"_s, {field(u"\"Meta \" & {M.Regiao} & \" \" & {M.Mes}"_s)})}}}};
+    QTemporaryDir d2;
+    Laid laid;
+    laid.report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
+    laid.report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
+    auto goals = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {QStringLiteral("Regiao"), engine::RowSet::String}, {QStringLiteral("Mes"), engine::RowSet::String}});
+    goals->addRow({QStringLiteral("B"), QStringLiteral("jan")});
+    goals->addRow({QStringLiteral("A"), QStringLiteral("jan")});
+    goals->addRow({QStringLiteral("B"), QStringLiteral("fev")});
+    laid.report->OpenSubreport(QStringLiteral("Metas"))->Database().Tables().Item(1)->SetDataSource(goals, 3);
+    const auto pages = engine::LaidOutReport::layOut(*laid.report);
+    QString all;
+    for (int i = 0; i < pages->pageCount(); ++i)
+        all += pages->pageText(i) + u'\n';
+    QVERIFY2(all.contains(QStringLiteral("Região A\nMeta A jan\nitem 1")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("Região B\nMeta B jan\nMeta B fev\nitem 13")), qPrintable(all));
+    QCOMPARE(all.count(QStringLiteral("Meta ")), 3);
+    // The subreport's rows sit inside the section: from the object's top, indented by its left.
+    const pages::Page first = pages->page(0);
+    const auto meta = std::find_if(first.items.begin(), first.items.end(),
+                                   [](const pages::DrawItem &d) { return d.text == u"Meta A jan"; });
+    QVERIFY(meta != first.items.end());
+    QCOMPARE(meta->rect.left(), (720 + 500) / 20.0);
+    QCOMPARE(meta->rect.top(), (720 + 400 + 300) / 20.0);
+}
+
+void tst_EngineLayout::selectionSortAndParameter()
+{
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    definition[QStringLiteral("parameters")] = QJsonArray{QJsonObject{{u"name"_s, u"Minimo"_s}, {u"type"_s, u"number"_s}}};
+    definition[QStringLiteral("selection")] = QStringLiteral("{V.Valor} >= {?Minimo}");
+    definition[QStringLiteral("sort")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Nome}"_s}, {u"order"_s, u"descending"_s}}};
+    definition[QStringLiteral("groups")] = QJsonArray{};
+    QJsonArray sections;
+    for (const QJsonValue &s : definition.value(QStringLiteral("sections")).toArray()) {
+        if (!s.toObject().value(QStringLiteral("kind")).toString().startsWith(u"group"))
+            sections.append(s);
+    }
+    definition[QStringLiteral("sections")] = sections;
+    const QString path = writeFile(dir, QStringLiteral("p.rpt"), QJsonDocument(definition).toJson());
+    const auto report = engine::Application().OpenReport(path);
+    report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
+
+    const ErrObject missing = errorOf([&] { engine::LaidOutReport::layOut(*report); });
+    QCOMPARE(missing.Number, static_cast<std::int32_t>(engine::MissingParameter));
+    QVERIFY(missing.Description.contains(QStringLiteral("{?Minimo}")));
+
+    report->ParameterFields().Item(1)->SetCurrentValue(5);
+    const auto pages = engine::LaidOutReport::layOut(*report);
+    const QString first = pages->pageText(0);
+    QVERIFY2(first.startsWith(QStringLiteral("Cabeçalho\nitem 20 10\nitem 19 10")), qPrintable(first));
+    QVERIFY(pages->pageText(pages->pageCount() - 1).contains(QStringLiteral("Total geral: 80")));
+}
+
+void tst_EngineLayout::errors_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unknown field") << u"{V.Nada}"_s << int(engine::FormulaEvaluation) << u"{V.Nada}"_s;
+    QTest::newRow("unknown table") << u"{X.Nome}"_s << int(engine::FormulaEvaluation) << u"tabela"_s;
+    QTest::newRow("cycle") << u"{@Ciclo}"_s << int(engine::FormulaEvaluation) << u"ciclo"_s;
+    QTest::newRow("summary by a field with no group") << u"Sum({V.Valor}, {V.Nome})"_s << int(engine::FormulaEvaluation) << u"não tem grupo"_s;
+}
+
+void tst_EngineLayout::errors()
+{
+    QFETCH(QString, formula);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    definition[QStringLiteral("formulas")] = QJsonArray{QJsonObject{{u"name"_s, u"Ciclo"_s}, {u"text"_s, u"{@Outra} + 1"_s}},
+                                                       QJsonObject{{u"name"_s, u"Outra"_s}, {u"text"_s, u"{@Ciclo}"_s}}};
+    definition[QStringLiteral("sections")] = withSection(definition.value(QStringLiteral("sections")).toArray(), QStringLiteral("details"),
+                                                         u"objects"_s, QJsonArray{field(formula)});
+    const ErrObject err = errorOf([&] { layOut(dir, definition); });
+    QCOMPARE(err.Number, number);
+    QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+}
+
+QTEST_MAIN(tst_EngineLayout)
+#include "tst_engine_layout.moc"
