@@ -1,0 +1,159 @@
+#include "PageLayout.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+
+#include <algorithm>
+#include <cmath>
+
+namespace folha {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kMargin = 28.35; // 10 mm
+constexpr int kMinimumColumns = 80;
+
+struct MonoFont
+{
+    QFont font;
+    double advance; // per point of size
+};
+
+const MonoFont &monoFont()
+{
+    static const MonoFont mono = [] {
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        if (!QFontInfo(font).fixedPitch())
+            font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setKerning(false);
+        font.setStyleHint(QFont::TypeWriter);
+        QFont probe = font;
+        probe.setPixelSize(1000);
+        const double advance = QFontMetricsF(probe).horizontalAdvance(QLatin1Char('M')) / 1000.0;
+        return MonoFont{font, advance > 0 ? advance : 0.6};
+    }();
+    return mono;
+}
+
+} // namespace
+
+PageLayout::PageLayout(int widestLine, int cellWidth, int formLength)
+    : m_cellWidth(cellWidth > 0 ? cellWidth : kHorizontalUnitsPerInch / 10),
+      m_paper(QPageSize(QPageSize::A4).size(QPageSize::Point))
+{
+    if (formLength <= 0)
+        formLength = 66 * (kVerticalUnitsPerInch / 6);
+    m_columns = std::max(kMinimumColumns, (widestLine + m_cellWidth - 1) / m_cellWidth);
+    // The file's main pitch is drawn as ten characters per inch whatever it was printed at,
+    // so a condensed 132-column report gets the paper a 132-column report needs.
+    const double formWidth = m_columns / 10.0;
+    const double formHeight = double(formLength) / kVerticalUnitsPerInch;
+
+    const auto scaleFor = [&](QSizeF paper) {
+        return std::min((paper.width() - 2 * kMargin) / formWidth,
+                        (paper.height() - 2 * kMargin) / formHeight);
+    };
+    const double portrait = scaleFor(m_paper);
+    const double landscape = scaleFor(m_paper.transposed());
+    m_landscape = landscape > portrait * 1.0001;
+    m_scale = m_landscape ? landscape : portrait;
+
+    const QSizeF page = pageSize();
+    m_originX = (page.width() - formWidth * m_scale) / 2;
+    m_originY = kMargin;
+
+    m_advance = monoFont().advance;
+    const double cell = m_scale / 10.0;
+    m_unitX = cell / m_cellWidth;
+    const double sixth = m_scale / 6; // type no taller than a line at six lines per inch
+    m_fontSize = std::min(cell / m_advance, sixth);
+}
+
+QFont PageLayout::font() const
+{
+    QFont font = monoFont().font;
+    font.setPointSizeF(m_fontSize);
+    return font;
+}
+
+pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) const
+{
+    pages::Page page;
+    page.size = pageSize();
+    const double sx = m_unitX;
+    const double sy = m_scale / kVerticalUnitsPerInch;
+    const QFont base = font();
+
+    QStringList text;
+    int previousY = 0;
+    int previousHeight = 0;
+    for (const EscpInterpreter::Line &line : lines) {
+        // Blank lines between printed ones, so the page text reads as the page does.
+        if (!text.isEmpty() || line.y > 0) {
+            const int step = previousHeight > 0 ? previousHeight : line.height;
+            const int gap = text.isEmpty() ? line.y / step : (line.y - previousY) / step - 1;
+            for (int i = 0; i < gap; ++i)
+                text.append(QString());
+        }
+        text.append(lineText(line));
+        previousY = line.y;
+        previousHeight = line.height;
+
+        const auto &cells = line.cells;
+        for (std::size_t i = 0; i < cells.size();) {
+            const EscpInterpreter::Cell &first = cells[i];
+            QString run;
+            run.append(QString::fromUcs4(&first.ch, 1));
+            int end = first.x + first.width;
+            std::size_t j = i + 1;
+            for (; j < cells.size(); ++j) {
+                const EscpInterpreter::Cell &next = cells[j];
+                if (next.flags != first.flags || next.width != first.width || next.x < end)
+                    break;
+                const int gap = next.x - end;
+                // Whole blank columns join the run; underlined runs must not underline gaps.
+                if (gap != 0 && (gap % first.width != 0 || (first.flags & EscpInterpreter::Underline)))
+                    break;
+                run.append(QString(gap / first.width, QLatin1Char(' ')));
+                run.append(QString::fromUcs4(&next.ch, 1));
+                end = next.x + next.width;
+            }
+            pages::DrawItem item;
+            item.kind = pages::DrawItem::Kind::Text;
+            item.rect = QRectF(m_originX + first.x * sx, m_originY + line.y * sy,
+                               (end - first.x) * sx, line.height * sy);
+            item.text = run;
+            item.font = base;
+            item.font.setBold(first.flags & EscpInterpreter::Bold);
+            item.font.setItalic(first.flags & EscpInterpreter::Italic);
+            item.underline = first.flags & EscpInterpreter::Underline;
+            item.stretchX = first.width * sx / (m_advance * m_fontSize);
+            item.alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+            page.items.push_back(std::move(item));
+            i = j;
+        }
+    }
+    page.text = text.join(QLatin1Char('\n'));
+    return page;
+}
+
+QString PageLayout::lineText(const EscpInterpreter::Line &line) const
+{
+    QString result;
+    int column = 0;
+    for (const EscpInterpreter::Cell &cell : line.cells) {
+        const int at = static_cast<int>(std::lround(double(cell.x) / m_cellWidth));
+        if (at > column) {
+            result.append(QString(at - column, QLatin1Char(' ')));
+            column = at;
+        }
+        result.append(QString::fromUcs4(&cell.ch, 1));
+        column += std::max(1, static_cast<int>(std::lround(double(cell.width) / m_cellWidth)));
+    }
+    return result;
+}
+
+} // namespace folha

@@ -1,0 +1,250 @@
+#include "TextReportSource.h"
+
+#include "FolhaError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <cstring>
+
+namespace folha {
+
+namespace {
+
+constexpr qint64 kBinaryProbe = 4096;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+class TextReportSource::IndexListener final : public EscpInterpreter::Listener
+{
+public:
+    explicit IndexListener(TextReportSource &source) : m_source(source) {}
+    bool pageBreak(qint64 nextOffset, bool hadInk) override
+    {
+        // A page that held nothing is no page: a form feed on a fresh page, or one that only
+        // fed blank lines, leaves the next page starting after it.
+        if (hadInk)
+            m_source.m_pages.push_back(m_source.m_candidate);
+        m_source.m_candidate = {nextOffset, m_source.m_indexer->state()};
+        return true;
+    }
+
+private:
+    TextReportSource &m_source;
+};
+
+namespace {
+
+class RenderListener final : public EscpInterpreter::Listener
+{
+public:
+    void lineEnded(EscpInterpreter::Line &line) override { lines.push_back(std::move(line)); }
+    bool pageBreak(qint64, bool hadInk) override
+    {
+        if (!hadInk) {
+            lines.clear();
+            return true;
+        }
+        return false;
+    }
+    std::vector<EscpInterpreter::Line> lines;
+};
+
+} // namespace
+
+std::shared_ptr<TextReportSource> TextReportSource::open(const QString &path)
+{
+    std::shared_ptr<TextReportSource> source(new TextReportSource());
+    source->load(path);
+    return source;
+}
+
+TextReportSource::~TextReportSource() = default;
+
+void TextReportSource::load(const QString &path)
+{
+    m_path = path;
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        raise(NoFileGiven, QStringLiteral("Nenhum arquivo de relatório foi informado."));
+    if (!info.exists())
+        raise(FileNotFound, QStringLiteral("O arquivo '%1' não foi encontrado.").arg(shown(path)));
+    if (info.isDir())
+        raise(FileAccess, QStringLiteral("'%1' é uma pasta, não um arquivo de relatório.").arg(shown(path)));
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly))
+        raise(FileAccess, QStringLiteral("Não foi possível ler o arquivo '%1'.").arg(shown(path)));
+    m_size = m_file.size();
+    if (!map()) {
+        m_copy = m_file.readAll();
+        m_data = m_copy.constData();
+        m_size = m_copy.size();
+    }
+    if (isBinary())
+        raise(NotATextReport, QStringLiteral("O arquivo '%1' não é um relatório em texto: contém dados binários.")
+                                  .arg(shown(path)));
+
+    if (m_size >= 3 && std::memcmp(m_data, "\xEF\xBB\xBF", 3) == 0)
+        m_begin = 3;
+    // A file without a single line feed ends its lines with CR alone; in any other file a
+    // bare CR returns the carriage to print over the line.
+    m_crEndsLine = std::memchr(m_data, '\n', static_cast<size_t>(m_size)) == nullptr;
+
+    m_indexer = std::make_unique<EscpInterpreter>(m_data, m_size, m_crEndsLine, false);
+    m_indexed = m_begin;
+    m_candidate = {m_begin, PrinterState()};
+    indexSlice(kFirstSlice);
+    scheduleNextSlice();
+}
+
+// NUL bytes in the first block mark a binary file, but printer codes carry NUL as a
+// parameter (ESC C 0 n, ESC t 0, bit images), so only NULs read as text count.
+bool TextReportSource::isBinary() const
+{
+    const qint64 probe = std::min(m_size, kBinaryProbe);
+    if (probe == 0 || !std::memchr(m_data, 0, static_cast<size_t>(probe)))
+        return false;
+    class Ignore final : public EscpInterpreter::Listener
+    {
+        bool pageBreak(qint64, bool) override { return true; }
+    } ignore;
+    EscpInterpreter reader(m_data, m_size, false, false);
+    reader.run(0, probe, ignore);
+    return reader.firstStrayNul() >= 0 && reader.firstStrayNul() < probe;
+}
+
+bool TextReportSource::map()
+{
+    if (m_size <= 0) {
+        m_data = "";
+        return true;
+    }
+    uchar *mapped = m_file.map(0, m_size);
+    if (!mapped)
+        return false;
+    m_data = reinterpret_cast<const char *>(mapped);
+    return true;
+}
+
+void TextReportSource::indexSlice(qint64 bytes)
+{
+    int countBefore = 0, countAfter = 0;
+    bool changed = false;
+    bool done = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_complete)
+            return;
+        countBefore = static_cast<int>(m_pages.size());
+        IndexListener listener(*this);
+        m_indexed = m_indexer->run(m_indexed, m_indexed + bytes, listener);
+        if (m_indexed >= m_size) {
+            m_indexer->finish(listener);
+            if (m_pages.empty())
+                m_pages.push_back({m_begin, PrinterState()}); // an empty report still has a page
+            m_complete = done = true;
+        } else if (m_copy.isEmpty() && m_size > 0) {
+            // Map the file afresh so the pages read so far leave this process's memory.
+            m_file.unmap(reinterpret_cast<uchar *>(const_cast<char *>(m_data)));
+            if (!map()) {
+                m_copy = m_file.readAll();
+                m_data = m_copy.constData();
+            }
+            m_indexer->setData(m_data, m_size);
+        }
+        countAfter = static_cast<int>(m_pages.size());
+        const PageLayout layout(m_indexer->widestLine(), m_indexer->dominantWidth(),
+                                m_indexer->longestForm());
+        if (!(layout == m_layout) || m_utf8 != m_indexer->utf8()) {
+            changed = countBefore > 0;
+            m_layout = layout;
+            m_utf8 = m_indexer->utf8();
+            m_cache.clear();
+        }
+    }
+    if (changed)
+        emit reset();
+    if (countAfter != countBefore)
+        emit pageCountChanged(countAfter);
+    if (done)
+        emit finished();
+}
+
+void TextReportSource::scheduleNextSlice()
+{
+    if (isComplete())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        indexSlice(kSlice);
+        scheduleNextSlice();
+    });
+}
+
+void TextReportSource::waitForFinished()
+{
+    while (!isComplete())
+        indexSlice(kSlice);
+}
+
+int TextReportSource::pageCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return static_cast<int>(m_pages.size());
+}
+
+bool TextReportSource::isComplete() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_complete;
+}
+
+PageLayout TextReportSource::layout() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_layout;
+}
+
+bool TextReportSource::isUtf8() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_utf8;
+}
+
+QSizeF TextReportSource::pageSize(int) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_layout.pageSize();
+}
+
+pages::Page TextReportSource::page(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
+        return pages::Page{m_layout.pageSize(), {}, QString()};
+    if (const pages::Page *cached = m_cache.object(index))
+        return *cached;
+    pages::Page built = render(m_pages[static_cast<std::size_t>(index)], m_utf8);
+    m_cache.insert(index, new pages::Page(built));
+    return built;
+}
+
+pages::Page TextReportSource::render(const PageStart &start, bool utf8) const
+{
+    EscpInterpreter interpreter(m_data, m_size, m_crEndsLine, true);
+    interpreter.setState(start.state);
+    interpreter.setUtf8(utf8);
+    RenderListener listener;
+    interpreter.run(start.offset, m_size, listener);
+    if (!interpreter.stopped())
+        interpreter.finish(listener);
+    return m_layout.build(listener.lines);
+}
+
+} // namespace folha

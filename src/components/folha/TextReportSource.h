@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EscpInterpreter.h"
+#include "PageLayout.h"
+#include "pages/PageSource.h"
+
+#include <QCache>
+#include <QFile>
+#include <QMutex>
+
+#include <memory>
+#include <vector>
+
+namespace folha {
+
+// The pages of a line-printer text report. The file is memory-mapped and indexed in one
+// streaming pass: the first slice at once, the rest in slices from the event loop, each
+// page remembered by its first byte and the printer state there. A page's drawing is
+// built only when asked for, and the last few are kept.
+class TextReportSource final : public pages::PageSource
+{
+    Q_OBJECT
+public:
+    // Raises (source "ZVFolha") when the file is missing, unreadable or not text.
+    static std::shared_ptr<TextReportSource> open(const QString &path);
+    ~TextReportSource() override;
+
+    int pageCount() const override;
+    bool isComplete() const override;
+    QSizeF pageSize(int index) const override;
+    pages::Page page(int index) const override;
+
+    // Indexes the rest of the file now (for callers without an event loop).
+    void waitForFinished();
+
+    QString fileName() const { return m_path; }
+    PageLayout layout() const;
+    bool isUtf8() const;
+
+    // Bytes indexed per step; the first step runs inside open().
+    static constexpr qint64 kFirstSlice = 1 << 20;
+    static constexpr qint64 kSlice = 4 << 20;
+
+private:
+    struct PageStart
+    {
+        qint64 offset;
+        PrinterState state;
+    };
+    class IndexListener;
+
+    TextReportSource() = default;
+    void load(const QString &path);
+    bool map();
+    bool isBinary() const;
+    void indexSlice(qint64 bytes);
+    void scheduleNextSlice();
+    pages::Page render(const PageStart &start, bool utf8) const;
+
+    QString m_path;
+    QFile m_file;
+    QByteArray m_copy; // the file's bytes when it cannot be mapped
+    const char *m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_begin = 0; // after a byte order mark
+    bool m_crEndsLine = false;
+
+    std::unique_ptr<EscpInterpreter> m_indexer;
+    qint64 m_indexed = 0;
+    PageStart m_candidate{0, {}};
+    std::vector<PageStart> m_pages;
+    bool m_complete = false;
+    bool m_utf8 = true;
+    PageLayout m_layout;
+
+    mutable QMutex m_mutex;
+    mutable QCache<int, pages::Page> m_cache{6};
+};
+
+} // namespace folha
