@@ -195,7 +195,7 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
             fail(table, shownLocation, describe(query.lastError()));
         rows = RowSet::fromQuery(query);
         query.finish();
-        if (driver == u"QSQLITE" && table.query().isEmpty())
+        if (driver == u"QSQLITE")
             applySqliteTypes(db, tableName, *rows);
         db.close();
     }

@@ -1,0 +1,257 @@
+#include "EngineTestSupport.h"
+
+#include "report/engine/Application.h"
+#include "report/engine/EngineError.h"
+#include "report/engine/LaidOutReport.h"
+#include "report/engine/RowSet.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace enginetest;
+
+namespace {
+
+// Two tables, a date column, a money column and a table name that needs quoting.
+void createSalesDatabase(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {
+                 "CREATE TABLE regioes (id INTEGER PRIMARY KEY, nome TEXT)",
+                 "INSERT INTO regioes VALUES (1, 'Sul'), (2, 'Norte')",
+                 "CREATE TABLE \"vendas do mês\" (id INTEGER, regiao_id INTEGER, data DATE, valor DECIMAL(10,2))",
+                 "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', 1234.5), (2, 2, '2024-03-06', 10),"
+                 " (3, 1, '2024-03-07', 0.25), (4, 3, '2024-03-08', 7)",
+             }) {
+            QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+QByteArray salesReport(const QByteArray &location, const QByteArray &query = QByteArray())
+{
+    return R"({
+  "tables": [
+    {"name": "Vendas", "location": ")" + location + R"(", "table": "vendas do mês")" + (query.isEmpty() ? QByteArray() : ", \"query\": \"" + query + "\"") + R"(},
+    {"name": "Regioes", "location": ")" + location + R"(", "table": "regioes"}
+  ],
+  "links": [{"from": "Vendas.regiao_id", "to": "Regioes.id"}],
+  "parameters": [{"name": "Minimo", "type": "number", "default": 0}],
+  "sort": [{"field": "{Vendas.id}"}],
+  "sections": [{"kind": "details", "height": 300, "objects": [
+    {"type": "field", "field": "ToText({Vendas.id}, '0') & ' ' & {Regioes.nome}", "width": 2000},
+    {"type": "field", "field": "{Vendas.data}", "format": "dd/MM/yyyy", "x": 2000, "width": 1500},
+    {"type": "field", "field": "{Vendas.valor}", "format": "R$ #,##0.00", "x": 3500, "width": 2000}
+  ]}]
+})";
+}
+
+QString allText(const engine::LaidOutReport &pages)
+{
+    QString text;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        text += pages.pageText(i) + u'\n';
+    return text;
+}
+
+} // namespace
+
+class tst_EngineData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowSetOperations();
+    void rowSetFromQuery();
+    void sqliteRelativeLocation();
+    void sqliteErrors_data();
+    void sqliteErrors();
+    void queryBindsParameters();
+    void dataSourceReplacesDatabase();
+    void postgres();
+};
+
+void tst_EngineData::rowSetOperations()
+{
+    engine::RowSet rows({{QStringLiteral("Nome"), engine::RowSet::String}, {QStringLiteral("Qtd"), engine::RowSet::Integer}});
+    rows.addRow({QStringLiteral("a"), 1});
+    rows.addRow({QStringLiteral("b"), 2});
+    QCOMPARE(rows.ColumnCount(), 2);
+    QCOMPARE(rows.FieldName(1), QStringLiteral("Qtd"));
+    QCOMPARE(rows.FieldType(1), short(2));
+    QStringList seen;
+    for (rows.MoveFirst(); !rows.EndOfData(); rows.MoveNext())
+        seen << rows.FieldValue(0).toString() + rows.FieldValue(1).toString();
+    QCOMPARE(seen, QStringList({QStringLiteral("a1"), QStringLiteral("b2")}));
+    QCOMPARE(errorOf([&] { rows.FieldValue(0); }).Number, static_cast<std::int32_t>(engine::InvalidIndex));
+    QCOMPARE(errorOf([&] { rows.FieldName(2); }).Number, static_cast<std::int32_t>(engine::InvalidIndex));
+    QCOMPARE(errorOf([&] { rows.addRow({1}); }).Number, static_cast<std::int32_t>(engine::InvalidArgument));
+}
+
+void tst_EngineData::rowSetFromQuery()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT 1 AS n, 2.5 AS x, 'texto' AS t")));
+        const auto rows = engine::RowSet::fromQuery(q);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->FieldName(2), QStringLiteral("t"));
+        QCOMPARE(rows->FieldType(2), short(engine::RowSet::String));
+        rows->MoveFirst();
+        QCOMPARE(rows->FieldValue(1).toDouble(), 2.5);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("memory"));
+}
+
+void tst_EngineData::sqliteRelativeLocation()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dados")));
+    createSalesDatabase(dir.filePath(QStringLiteral("dados/vendas.db")));
+    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport("dados/vendas.db")));
+    const engine::LaidOutReport pages(report);
+    const QString text = allText(pages);
+    QVERIFY2(text.contains(QStringLiteral("1 Sul 05/03/2024 R$ 1.234,50")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("3 Sul 07/03/2024 R$ 0,25")), qPrintable(text));
+    // A record whose link finds no row reads the linked fields as empty.
+    QVERIFY2(text.contains(QStringLiteral("4 08/03/2024")) || text.contains(QStringLiteral("4  08/03/2024")), qPrintable(text));
+    // Every connection the engine opened is gone.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        QVERIFY2(!name.startsWith(QStringLiteral("zvprelo-engine")), qPrintable(name));
+}
+
+void tst_EngineData::sqliteErrors_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing file") << QByteArray("nada.db") << QByteArray() << QStringLiteral("o arquivo não existe");
+    QTest::newRow("not a database") << QByteArray("r.rpt") << QByteArray() << QStringLiteral("Não foi possível ler a tabela 'Vendas'");
+    QTest::newRow("opened read-only") << QByteArray("vendas.db") << QByteArray("DELETE FROM regioes") << QStringLiteral("readonly");
+    QTest::newRow("unknown scheme") << QByteArray("oracle://x/y") << QByteArray() << QStringLiteral("não é conhecido");
+}
+
+void tst_EngineData::sqliteErrors()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
+    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport(location, query)));
+    const ErrObject err = errorOf([&] { engine::LaidOutReport::layOut(*report); });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::DatabaseError));
+    QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+    // The database is still there and whole.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("vendas.db")));
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM regioes"), db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+void tst_EngineData::queryBindsParameters()
+{
+    QTemporaryDir dir;
+    createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
+    const auto report = engine::Application().OpenReport(writeFile(
+        dir, QStringLiteral("r.rpt"), salesReport("vendas.db", "SELECT * FROM \\\"vendas do mês\\\" WHERE valor >= :Minimo")));
+    const auto minimum = report->ParameterFields().GetItemByName(QStringLiteral("Minimo"));
+    QCOMPARE(errorOf([&] { minimum->SetCurrentValue(QStringLiteral("9 OR 1=1")); }).Number,
+             static_cast<std::int32_t>(engine::InvalidArgument));
+    minimum->SetCurrentValue(10);
+    const QString text = allText(*engine::LaidOutReport::layOut(*report));
+    QVERIFY2(text.contains(QStringLiteral("1 Sul")) && text.contains(QStringLiteral("2 Norte")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("3 Sul")) && !text.contains(QStringLiteral("R$ 7,00")), qPrintable(text));
+}
+
+void tst_EngineData::dataSourceReplacesDatabase()
+{
+    QTemporaryDir dir;
+    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport("nada.db")));
+    auto vendas = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {QStringLiteral("id"), 3}, {QStringLiteral("regiao_id"), 3}, {QStringLiteral("data"), 7}, {QStringLiteral("valor"), 6}});
+    vendas->addRow({9, 1, QDate(2024, 1, 2), 3.5});
+    QVariantList regioes{QVariantMap{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Leste")}}};
+    report->Database().Tables().Item(1)->SetDataSource(QVariant::fromValue(vendas), 3);
+    report->Database().Tables().Item(2)->SetDataSource(QVariant(regioes), 3);
+    const auto pages = engine::LaidOutReport::layOut(*report);
+    QCOMPARE(pages->pageText(0), QStringLiteral("9 Leste 02/01/2024 R$ 3,50"));
+    QCOMPARE(errorOf([&] { report->Database().Tables().Item(1)->SetDataSource(QVariant(42), 3); }).Number,
+             static_cast<std::int32_t>(engine::InvalidArgument));
+}
+
+void tst_EngineData::postgres()
+{
+    QFile env(QStringLiteral(ZV_POSTGRES_ENV));
+    if (!env.open(QIODevice::ReadOnly))
+        QSKIP("No PostgreSQL server: scripts/start-postgres did not write postgres.env (see its message).");
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        QSKIP("The Qt PostgreSQL driver (libqt6sql6-psql) is not installed.");
+    QHash<QString, QString> settings;
+    for (const QByteArray &line : env.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            settings.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
+    }
+    const QString host = settings.value(QStringLiteral("ZV_PG_HOST"));
+    const QString port = settings.value(QStringLiteral("ZV_PG_PORT"));
+    const QString user = settings.value(QStringLiteral("ZV_PG_USER"));
+    const QString psql = settings.value(QStringLiteral("ZV_PG_BIN")) + QStringLiteral("/psql");
+    const QString database = QStringLiteral("zv_engine_%1").arg(QCoreApplication::applicationPid());
+    auto run = [&](const QString &db, const QString &sql) {
+        QProcess p;
+        p.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                       QStringLiteral("-h"), host, QStringLiteral("-p"), port, QStringLiteral("-U"), user,
+                       QStringLiteral("-d"), db, QStringLiteral("-c"), sql});
+        p.waitForFinished(60000);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+    };
+    const QString created = run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(database));
+    if (!created.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("The PostgreSQL server does not answer: %1").arg(created)));
+    const QString filled = run(database, QStringLiteral(
+        "CREATE TABLE regioes (id integer primary key, nome text);"
+        "INSERT INTO regioes VALUES (1, 'Sul'), (2, 'Norte');"
+        "CREATE TABLE \"vendas do mês\" (id integer, regiao_id integer, data date, valor numeric(10,2));"
+        "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', 1234.5), (2, 2, '2024-03-06', 10);"));
+    QVERIFY2(filled.isEmpty(), qPrintable(filled));
+
+    QTemporaryDir dir;
+    const QByteArray location = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, database).toUtf8();
+    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport(location)));
+    QString text;
+    const ErrObject err = errorOf([&] { text = allText(*engine::LaidOutReport::layOut(*report)); });
+    run(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE %1").arg(database));
+    QVERIFY2(err.Number == 0, qPrintable(err.Description));
+    QVERIFY2(text.contains(QStringLiteral("1 Sul 05/03/2024 R$ 1.234,50")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2 Norte 06/03/2024 R$ 10,00")), qPrintable(text));
+
+    // A server that does not answer is a database error, not a hang or a crash.
+    report->Database().Tables().Item(1)->setLocation(QStringLiteral("postgresql://%1@%2:1/%3").arg(user, host, database));
+    const ErrObject refused = errorOf([&] { engine::LaidOutReport::layOut(*report); });
+    QCOMPARE(refused.Number, static_cast<std::int32_t>(engine::DatabaseError));
+}
+
+QTEST_GUILESS_MAIN(tst_EngineData)
+#include "tst_engine_data.moc"
