@@ -11,7 +11,7 @@ namespace {
 
 // Frames of the tree walk on one thread, across formulas that read other formulas; far more
 // than any real report needs, far less than the stack holds.
-constexpr int kMaxFrames = 4096;
+constexpr int kMaxFrames = 2048;
 constexpr int kMaxFormulas = 200;
 thread_local int t_frames = 0;
 thread_local int t_formulas = 0;
@@ -94,13 +94,32 @@ void Evaluator::wrongType(int position, const QString &what, const Value &value)
                        .arg(what, typeName(typeOf(value))));
 }
 
-Value Evaluator::fromContext(const QVariant &variant, int position, const QString &what) const
+Value Evaluator::fromContext(const QVariant &variant, const Node &node) const
 {
     Value value;
     if (!fromVariant(variant, value))
-        fail(position, QStringLiteral("o valor de %1 é de um tipo que as fórmulas não usam (%2)")
-                           .arg(what, QLatin1String(variant.typeName())));
+        fail(node.position, QStringLiteral("o valor de %1 é de um tipo que as fórmulas não usam (%2)")
+                                .arg(describe(node), QLatin1String(variant.typeName())));
     return value;
+}
+
+QString Evaluator::describe(const Node &node) const
+{
+    switch (node.kind) {
+    case NodeKind::Field: {
+        const FieldRef &field = m_program.fields[std::size_t(node.index)];
+        return QStringLiteral("{%1.%2}").arg(field.table, field.field);
+    }
+    case NodeKind::FormulaRef:
+        return QStringLiteral("{@%1}").arg(m_program.formulaNames.at(node.index));
+    case NodeKind::Parameter:
+        return QStringLiteral("{?%1}").arg(m_program.parameterNames.at(node.index));
+    case NodeKind::Special: return specialName(Special(node.index));
+    case NodeKind::Summary:
+        return QStringLiteral("resumo de %1").arg(m_program.summaries[std::size_t(node.index)].argumentText);
+    default: break;
+    }
+    return QString();
 }
 
 bool Evaluator::condition(const Value &value, int position, const QString &what) const
@@ -130,19 +149,12 @@ Value Evaluator::evaluate(int index)
         return node.constant;
     case NodeKind::Field: {
         const FieldRef &field = m_program.fields[std::size_t(node.index)];
-        return fromContext(m_context.fieldValue(field.table, field.field), node.position,
-                           QStringLiteral("{%1.%2}").arg(field.table, field.field));
+        return fromContext(m_context.fieldValue(field.table, field.field), node);
     }
-    case NodeKind::FormulaRef: {
-        const QString &name = m_program.formulaNames.at(node.index);
-        return fromContext(m_context.formulaValue(name), node.position,
-                           QStringLiteral("{@%1}").arg(name));
-    }
-    case NodeKind::Parameter: {
-        const QString &name = m_program.parameterNames.at(node.index);
-        return fromContext(m_context.parameterValue(name), node.position,
-                           QStringLiteral("{?%1}").arg(name));
-    }
+    case NodeKind::FormulaRef:
+        return fromContext(m_context.formulaValue(m_program.formulaNames.at(node.index)), node);
+    case NodeKind::Parameter:
+        return fromContext(m_context.parameterValue(m_program.parameterNames.at(node.index)), node);
     case NodeKind::Special:
         return evaluateSpecial(node);
     case NodeKind::Chain:
@@ -165,8 +177,7 @@ Value Evaluator::evaluate(int index)
     case NodeKind::Call:
         return evaluateCall(node);
     case NodeKind::Summary:
-        return fromContext(m_context.summaryValue(m_formula, node.index), node.position,
-                           QStringLiteral("resumo"));
+        return fromContext(m_context.summaryValue(m_formula, node.index), node);
     case NodeKind::Unknown:
         fail(node.position, node.index ? QStringLiteral("função desconhecida '%1'").arg(node.name)
                                        : QStringLiteral("nome desconhecido '%1'").arg(node.name));
@@ -177,8 +188,7 @@ Value Evaluator::evaluate(int index)
 Value Evaluator::evaluateSpecial(const Node &node)
 {
     const auto special = Special(node.index);
-    Value value = fromContext(m_context.specialValue(cachedSpecialName(special)), node.position,
-                              cachedSpecialName(special));
+    Value value = fromContext(m_context.specialValue(cachedSpecialName(special)), node);
     if (isNull(value)) {
         if (special == Special::PrintDate)
             return m_context.currentDate();

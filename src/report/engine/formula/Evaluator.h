@@ -27,7 +27,9 @@ private:
     Value evaluateIf(const Node &node);
     Value evaluateCall(const Node &node);
     Value evaluateSpecial(const Node &node);
-    Value fromContext(const QVariant &variant, int position, const QString &what) const;
+    // Converts a value the context gave for a reference node.
+    Value fromContext(const QVariant &variant, const Node &node) const;
+    QString describe(const Node &node) const;
     bool condition(const Value &value, int position, const QString &what) const;
 
     Value arithmetic(Op op, const Value &left, const Value &right, int position) const;

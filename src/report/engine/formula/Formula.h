@@ -53,7 +53,7 @@ struct SummaryRef
 {
     SummaryFunction function;
     std::optional<FieldRef> groupBy; // empty = whole report
-    QString argumentText;            // source text of the summarised expression, e.g. "{V.Valor}"
+    QString argumentText = {};       // source text of the summarised expression, e.g. "{V.Valor}"
 };
 
 namespace formula_detail {

@@ -63,6 +63,15 @@ public:
         wrong(i, QStringLiteral("uma data"));
     }
 
+    QDate date(int i) const
+    {
+        if (type(i) == ValueType::Date)
+            return std::get<QDate>(m_args[i]);
+        if (type(i) == ValueType::DateTime)
+            return std::get<QDateTime>(m_args[i]).date();
+        wrong(i, QStringLiteral("uma data"));
+    }
+
     int decimals(int i) const
     {
         if (i >= m_count)
@@ -110,10 +119,9 @@ QString toText(const Arguments &args)
         args.fail(QStringLiteral("o número de casas decimais não pode ser negativo"));
     if (args.type(0) != ValueType::Number && !isNull(args[0]))
         args.wrong(0, QStringLiteral("um número quando recebe o número de casas decimais"));
-    QString pattern = QStringLiteral("#,##0");
-    if (places > 0)
-        pattern += u'.' + QString(places, u'0');
-    return formatText(args[0], pattern);
+    if (isNull(args[0]))
+        return QString();
+    return formatNumberWithDecimals(std::get<double>(args[0]), places);
 }
 
 Value dateOf(const Arguments &args)
@@ -270,9 +278,9 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
     case Function::Abs: return std::abs(args.number(0));
     case Function::Truncate: return truncateTo(args.number(0), args.decimals(1));
     case Function::Date: return dateOf(args);
-    case Function::Year: return double(args.dateTime(0).date().year());
-    case Function::Month: return double(args.dateTime(0).date().month());
-    case Function::Day: return double(args.dateTime(0).date().day());
+    case Function::Year: return double(args.date(0).year());
+    case Function::Month: return double(args.date(0).month());
+    case Function::Day: return double(args.date(0).day());
     case Function::DateAdd: return dateAdd(args);
     case Function::DateDiff: return dateDiff(args);
     case Function::IsNull:

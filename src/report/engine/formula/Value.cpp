@@ -135,6 +135,24 @@ const QLocale &brazil()
     return locale;
 }
 
+// The default date text, built directly: the locale's pattern reader is slow for a column
+// printed on every record.
+QString plainDate(const QDate &date)
+{
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return brazil().toString(date, QStringLiteral("dd/MM/yyyy"));
+    QString text(10, u'/');
+    const auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = QChar(u'0' + number % 10);
+    };
+    put(0, date.day(), 2);
+    put(3, date.month(), 2);
+    put(6, year, 4);
+    return text;
+}
+
 struct NumberPattern
 {
     QString prefix;
@@ -239,13 +257,26 @@ QString formatNumber(double value, const QString &format)
         currency.prefix = QStringLiteral("R$ ");
         return formatNumber(value, currency);
     }
-    NumberPattern pattern;
-    if (!parseNumberPattern(format, pattern))
-        return formatNumber(value, standard);
-    return formatNumber(value, pattern);
+    // Layouts print one column with one format over many records: keep the last pattern read.
+    thread_local QString lastFormat;
+    thread_local NumberPattern lastPattern;
+    thread_local bool lastValid = false;
+    if (format != lastFormat) {
+        lastPattern = NumberPattern();
+        lastValid = parseNumberPattern(format, lastPattern);
+        lastFormat = format;
+    }
+    return formatNumber(value, lastValid ? lastPattern : standard);
 }
 
 } // namespace
+
+QString formatNumberWithDecimals(double value, int decimals)
+{
+    NumberPattern pattern;
+    pattern.minDecimals = pattern.maxDecimals = decimals;
+    return formatNumber(value, pattern);
+}
 
 double roundHalfAwayFromZero(double value, int decimals)
 {
@@ -271,8 +302,9 @@ QString formatText(const Value &value, const QString &format)
         return flag ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
     }
     case ValueType::Date:
-        return brazil().toString(std::get<QDate>(value),
-                                 format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format);
+        if (format.isEmpty() || format == u"dd/MM/yyyy")
+            return plainDate(std::get<QDate>(value));
+        return brazil().toString(std::get<QDate>(value), format);
     case ValueType::DateTime:
         return brazil().toString(std::get<QDateTime>(value),
                                  format.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : format);

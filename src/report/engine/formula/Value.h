@@ -36,6 +36,8 @@ QVariant toVariant(const Value &value);
 
 // The text a value shows by default and with a format (see engine::formatValue).
 QString formatText(const Value &value, const QString &format = QString());
+// "#,##0" with that many decimals, without reading a pattern.
+QString formatNumberWithDecimals(double value, int decimals);
 
 // Half away from zero at `decimals` places (negative: tens, hundreds...). A value a hair below
 // the half because of binary representation (2.675) still rounds up.

@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("if") << repeated(u"if true then "_s, many) + u"1"_s << false;
         QTest::newRow("deep but within the limit")
             << repeated(u"(-"_s, 120) + u"1"_s + repeated(u")"_s, 120) << true;
+        QTest::newRow("calls and chains near the limit")
+            << repeated(u"Abs(1 + 2 * "_s, 250) + u"1"_s + repeated(u")"_s, 250) << true;
         QTest::newRow("long flat sum") << u"0"_s + repeated(u" + 1"_s, many) << true;
         QTest::newRow("long concatenation") << u"''"_s + repeated(u" & 'a'"_s, many) << true;
         QTest::newRow("long else-if chain")
