@@ -1,4 +1,5 @@
 #include "report/engine/formula/Evaluator.h"
+#include "report/engine/formula/FormulaNesting.h"
 
 #include "report/engine/EngineError.h"
 

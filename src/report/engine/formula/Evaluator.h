@@ -43,14 +43,4 @@ private:
 // Built-in functions; arguments already evaluated.
 Value callFunction(Evaluator &evaluator, const Node &node, const Value *args, int count);
 
-// Counts nested Formula::evaluate calls on this thread; raises past the limit.
-class FormulaNesting final
-{
-public:
-    FormulaNesting(const Program &program);
-    ~FormulaNesting();
-    FormulaNesting(const FormulaNesting &) = delete;
-    FormulaNesting &operator=(const FormulaNesting &) = delete;
-};
-
 } // namespace engine::formula_detail

@@ -2,6 +2,7 @@
 
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Evaluator.h"
+#include "report/engine/formula/FormulaNesting.h"
 #include "report/engine/formula/Parser.h"
 
 namespace engine {

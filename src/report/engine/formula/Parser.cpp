@@ -1,5 +1,6 @@
 #include "report/engine/formula/Parser.h"
 
+#include "report/engine/formula/Builtins.h"
 #include "report/engine/formula/Lexer.h"
 
 #include <optional>
@@ -7,61 +8,6 @@
 namespace engine::formula_detail {
 
 namespace {
-
-struct FunctionInfo
-{
-    const char *name;
-    Function function;
-    int minArgs;
-    int maxArgs;
-    ValueType type;
-};
-
-// Names are matched case-insensitively; a few classic aliases are accepted.
-constexpr FunctionInfo kFunctions[] = {
-    {"ToText", Function::ToText, 1, 2, ValueType::Text},
-    {"CStr", Function::ToText, 1, 2, ValueType::Text},
-    {"Left", Function::Left, 2, 2, ValueType::Text},
-    {"Right", Function::Right, 2, 2, ValueType::Text},
-    {"Mid", Function::Mid, 2, 3, ValueType::Text},
-    {"Len", Function::Len, 1, 1, ValueType::Number},
-    {"Length", Function::Len, 1, 1, ValueType::Number},
-    {"UpperCase", Function::UpperCase, 1, 1, ValueType::Text},
-    {"UCase", Function::UpperCase, 1, 1, ValueType::Text},
-    {"LowerCase", Function::LowerCase, 1, 1, ValueType::Text},
-    {"LCase", Function::LowerCase, 1, 1, ValueType::Text},
-    {"Trim", Function::Trim, 1, 1, ValueType::Text},
-    {"Replace", Function::Replace, 3, 3, ValueType::Text},
-    {"Round", Function::Round, 1, 2, ValueType::Number},
-    {"Abs", Function::Abs, 1, 1, ValueType::Number},
-    {"Truncate", Function::Truncate, 1, 2, ValueType::Number},
-    {"Date", Function::Date, 1, 3, ValueType::Date},
-    {"Year", Function::Year, 1, 1, ValueType::Number},
-    {"Month", Function::Month, 1, 1, ValueType::Number},
-    {"Day", Function::Day, 1, 1, ValueType::Number},
-    {"DateAdd", Function::DateAdd, 3, 3, ValueType::Unknown},
-    {"DateDiff", Function::DateDiff, 3, 3, ValueType::Number},
-    {"CurrentDate", Function::CurrentDate, 0, 0, ValueType::Date},
-    {"IsNull", Function::IsNull, 1, 1, ValueType::Boolean},
-};
-
-struct SummaryInfo
-{
-    const char *name;
-    SummaryFunction function;
-    ValueType type;
-};
-
-constexpr SummaryInfo kSummaries[] = {
-    {"Sum", SummaryFunction::Sum, ValueType::Number},
-    {"Count", SummaryFunction::Count, ValueType::Number},
-    {"Average", SummaryFunction::Average, ValueType::Number},
-    {"Minimum", SummaryFunction::Minimum, ValueType::Unknown},
-    {"Maximum", SummaryFunction::Maximum, ValueType::Unknown},
-};
-
-constexpr const char *kSpecials[] = {"PageNumber",  "TotalPageCount", "RecordNumber",
-                                     "GroupNumber", "PrintDate",      "PrintTime"};
 
 constexpr const char *kReserved[] = {"if", "then", "else", "and", "or", "not", "mod"};
 
@@ -439,30 +385,25 @@ private:
                 fail(QStringLiteral("esperava uma expressão, encontrou %1").arg(found()));
         }
         advance();
-        for (const SummaryInfo &info : kSummaries) {
-            if (sameName(word, info.name))
-                return parseSummary(info, nameToken);
-        }
-        for (std::size_t i = 0; i < std::size(kSpecials); ++i) {
-            if (!sameName(word, kSpecials[i]))
-                continue;
+        if (const SummaryInfo *info = findSummary(word))
+            return parseSummary(*info, nameToken);
+        if (const std::optional<Special> special = findSpecial(word)) {
             if (!parseArguments().empty())
                 m_lexer.fail(nameToken.position, QStringLiteral("%1 não recebe argumentos")
-                                                     .arg(QLatin1String(kSpecials[i])));
+                                                     .arg(specialName(*special)));
             node.kind = NodeKind::Special;
-            node.index = int(i);
-            node.staticType = i >= std::size_t(Special::PrintDate)
-                ? ValueType::Unknown : ValueType::Number;
-            addUnique(m_program->specialNames, QLatin1String(kSpecials[i]));
-            if (i <= std::size_t(Special::TotalPageCount))
+            node.index = int(*special);
+            node.staticType = *special >= Special::PrintDate ? ValueType::Unknown
+                                                             : ValueType::Number;
+            addUnique(m_program->specialNames, specialName(*special));
+            if (*special <= Special::TotalPageCount)
                 m_program->usesPageFields = true;
             return addNode(std::move(node));
         }
         const bool called = m_token.kind == TokenKind::LeftParen;
         const std::vector<int> arguments = parseArguments();
-        for (const FunctionInfo &info : kFunctions) {
-            if (!sameName(word, info.name))
-                continue;
+        if (const FunctionInfo *found = findFunction(word)) {
+            const FunctionInfo &info = *found;
             const int count = int(arguments.size());
             if (count < info.minArgs || count > info.maxArgs
                 || (info.function == Function::Date && count == 2)) {
@@ -500,11 +441,6 @@ private:
 };
 
 } // namespace
-
-QString specialName(Special special)
-{
-    return QLatin1String(kSpecials[std::size_t(special)]);
-}
 
 std::shared_ptr<Program> parseProgram(const QString &name, const QString &text)
 {

@@ -1,0 +1,85 @@
+#include "report/engine/formula/Builtins.h"
+
+namespace engine::formula_detail {
+
+namespace {
+
+// Names are matched case-insensitively; a few classic aliases are accepted.
+constexpr FunctionInfo kFunctions[] = {
+    {"ToText", Function::ToText, 1, 2, ValueType::Text},
+    {"CStr", Function::ToText, 1, 2, ValueType::Text},
+    {"Left", Function::Left, 2, 2, ValueType::Text},
+    {"Right", Function::Right, 2, 2, ValueType::Text},
+    {"Mid", Function::Mid, 2, 3, ValueType::Text},
+    {"Len", Function::Len, 1, 1, ValueType::Number},
+    {"Length", Function::Len, 1, 1, ValueType::Number},
+    {"UpperCase", Function::UpperCase, 1, 1, ValueType::Text},
+    {"UCase", Function::UpperCase, 1, 1, ValueType::Text},
+    {"LowerCase", Function::LowerCase, 1, 1, ValueType::Text},
+    {"LCase", Function::LowerCase, 1, 1, ValueType::Text},
+    {"Trim", Function::Trim, 1, 1, ValueType::Text},
+    {"Replace", Function::Replace, 3, 3, ValueType::Text},
+    {"Round", Function::Round, 1, 2, ValueType::Number},
+    {"Abs", Function::Abs, 1, 1, ValueType::Number},
+    {"Truncate", Function::Truncate, 1, 2, ValueType::Number},
+    {"Date", Function::Date, 1, 3, ValueType::Date},
+    {"Year", Function::Year, 1, 1, ValueType::Number},
+    {"Month", Function::Month, 1, 1, ValueType::Number},
+    {"Day", Function::Day, 1, 1, ValueType::Number},
+    {"DateAdd", Function::DateAdd, 3, 3, ValueType::Unknown},
+    {"DateDiff", Function::DateDiff, 3, 3, ValueType::Number},
+    {"CurrentDate", Function::CurrentDate, 0, 0, ValueType::Date},
+    {"IsNull", Function::IsNull, 1, 1, ValueType::Boolean},
+};
+
+constexpr SummaryInfo kSummaries[] = {
+    {"Sum", SummaryFunction::Sum, ValueType::Number},
+    {"Count", SummaryFunction::Count, ValueType::Number},
+    {"Average", SummaryFunction::Average, ValueType::Number},
+    {"Minimum", SummaryFunction::Minimum, ValueType::Unknown},
+    {"Maximum", SummaryFunction::Maximum, ValueType::Unknown},
+};
+
+constexpr const char *kSpecials[] = {"PageNumber",  "TotalPageCount", "RecordNumber",
+                                     "GroupNumber", "PrintDate",      "PrintTime"};
+
+bool sameName(const QString &text, const char *name)
+{
+    return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+const FunctionInfo *findFunction(const QString &name)
+{
+    for (const FunctionInfo &info : kFunctions) {
+        if (sameName(name, info.name))
+            return &info;
+    }
+    return nullptr;
+}
+
+const SummaryInfo *findSummary(const QString &name)
+{
+    for (const SummaryInfo &info : kSummaries) {
+        if (sameName(name, info.name))
+            return &info;
+    }
+    return nullptr;
+}
+
+std::optional<Special> findSpecial(const QString &name)
+{
+    for (std::size_t i = 0; i < std::size(kSpecials); ++i) {
+        if (sameName(name, kSpecials[i]))
+            return Special(i);
+    }
+    return std::nullopt;
+}
+
+QString specialName(Special special)
+{
+    return QLatin1String(kSpecials[std::size_t(special)]);
+}
+
+} // namespace engine::formula_detail
