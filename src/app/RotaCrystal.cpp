@@ -1,15 +1,23 @@
 #include "RotaCrystal.h"
 
-#include "errors/modErros.h"
+#include "report/CrystalRdcHelper.h"
+#include "report/modCrystalRdc.h"
 
 namespace rotaCrystal {
 
-void exibir(const QString &, const std::function<QString(const QString &)> &)
+void exibir(const QString &path, const std::function<QString(const QString &)> &reportTitle)
 {
-    // The report engine is not part of this build yet: the component cannot be created.
-    modErros::RaiseOwn(modErros::CannotCreateComponent);
+    CrystalRdcHelper helper;
+    if (!helper.OpenReport(path))
+        return; // the engine could not find the file and has said so
+    const QString title = reportTitle(path);
+    helper.PreviewReport(title);
+    // The preview window holds the report from here on.
 }
 
-void liberarMotor() {}
+void liberarMotor()
+{
+    modCrystalRdc::ReleaseCrystalRdcApp();
+}
 
 } // namespace rotaCrystal

@@ -1,0 +1,151 @@
+#include "RenderJob.h"
+
+#include "components/folha/TextReportSource.h"
+#include "report/engine/Application.h"
+#include "report/engine/LaidOutReport.h"
+#include "report/engine/ParameterFieldDefinition.h"
+#include "report/engine/Report.h"
+
+#include "errors/modErros.h"
+#include "files/modFiles.h"
+#include "pages/PageExport.h"
+#include "pages/PageSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Type = engine::ParameterFieldDefinition::ValueType;
+
+// A value typed on the command line, read the Brazilian way for the parameter's type.
+QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &text)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    switch (p.ValueType_()) {
+    case Type::Number:
+    case Type::Currency: {
+        bool ok = false;
+        double n = brazil.toDouble(text, &ok);
+        if (!ok)
+            n = text.toDouble(&ok);
+        return ok ? QVariant(n) : QVariant(text);
+    }
+    case Type::Date: {
+        const QDate d = QDate::fromString(text, u"dd/MM/yyyy"_s);
+        return d.isValid() ? QVariant(d) : QVariant(QDate::fromString(text, Qt::ISODate));
+    }
+    case Type::DateTime: {
+        const QDateTime d = QDateTime::fromString(text, u"dd/MM/yyyy HH:mm"_s);
+        return d.isValid() ? QVariant(d) : QVariant(QDateTime::fromString(text, Qt::ISODate));
+    }
+    case Type::Boolean:
+        return QVariant(text == u"1"_s || text.compare(u"sim"_s, Qt::CaseInsensitive) == 0
+                        || text.compare(u"true"_s, Qt::CaseInsensitive) == 0);
+    case Type::String:
+        break;
+    }
+    return text;
+}
+
+std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job)
+{
+    const auto report = engine::Application().OpenReport(job.input);
+    for (const auto &[name, value] : job.parameters) {
+        const auto p = report->ParameterFields().GetItemByName(name);
+        p->SetCurrentValue(typedValue(*p, value));
+    }
+    for (const auto &p : report->ParameterFields()) {
+        if (!p->value().isValid())
+            engine::raise(engine::MissingParameter,
+                          u"O parâmetro '%1' não tem valor: informe --param %1=VALOR."_s.arg(p->Name()));
+    }
+    return std::make_shared<engine::LaidOutReport>(report);
+}
+
+std::shared_ptr<pages::PageSource> textPages(const RenderJob &job)
+{
+    auto source = folha::TextReportSource::open(job.input);
+    source->waitForFinished();
+    return source;
+}
+
+} // namespace
+
+bool RenderJob::parse(const QStringList &arguments, RenderJob &job, QString &message)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if ((a == u"-o"_s || a == u"--output"_s) && hasValue) {
+            job.pdfPath = arguments[++i];
+        } else if (a == u"--png"_s && hasValue) {
+            job.pngFolder = arguments[++i];
+        } else if (a == u"--param"_s && hasValue) {
+            const QString pair = arguments[++i];
+            const qsizetype eq = pair.indexOf(u'=');
+            if (eq <= 0) {
+                message = u"Parâmetro mal formado: '%1' (use NOME=VALOR)."_s.arg(pair);
+                return false;
+            }
+            job.parameters.append({pair.left(eq), pair.mid(eq + 1)});
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            message = u"Opção desconhecida ou incompleta: '%1'."_s.arg(a);
+            return false;
+        } else if (job.input.isEmpty()) {
+            job.input = a;
+        } else {
+            message = u"Só um arquivo pode ser indicado; sobrou '%1'."_s.arg(a);
+            return false;
+        }
+    }
+    if (job.input.isEmpty() || job.pdfPath.isEmpty()) {
+        message = u"Uso: zvprelo-render ARQUIVO -o SAIDA.pdf [--png PASTA] [--param NOME=VALOR]..."_s;
+        return false;
+    }
+    return true;
+}
+
+int render(const RenderJob &job, QString &message)
+{
+    try {
+        if (!modFiles::ArquivoExiste(job.input)) {
+            message = u"O arquivo '"_s + QDir::toNativeSeparators(job.input) + u"' não existe."_s;
+            return -1;
+        }
+        const bool isReport = job.input.right(4).toLower() == u".rpt"_s;
+        const std::shared_ptr<pages::PageSource> source = isReport ? reportPages(job) : textPages(job);
+
+        pages::PdfOptions options;
+        options.title = QFileInfo(job.input).fileName();
+        const pages::ExportResult written = pages::writePdf(*source, job.pdfPath, {}, options);
+        if (!written.ok()) {
+            message = written.error;
+            return -1;
+        }
+        if (!job.pngFolder.isEmpty()) {
+            if (!QDir().mkpath(job.pngFolder)) {
+                message = u"Não foi possível criar a pasta '%1'."_s.arg(QDir::toNativeSeparators(job.pngFolder));
+                return -1;
+            }
+            for (int i = 0; i < source->pageCount(); ++i) {
+                const QString png = QDir(job.pngFolder).filePath(u"pagina-%1.png"_s.arg(i + 1, 4, 10, QLatin1Char('0')));
+                QSaveFile file(png);
+                const QImage image = pages::renderPageImage(source->page(i), 96);
+                if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+                    message = u"Não foi possível gravar '%1'."_s.arg(QDir::toNativeSeparators(png));
+                    return -1;
+                }
+            }
+        }
+        return written.pagesWritten;
+    } catch (...) {
+        modErros::CaptureCurrentException();
+        message = Err.Description;
+        return -1;
+    }
+}

@@ -1,0 +1,36 @@
+#include "RenderJob.h"
+
+#include "errors/modErros.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+// zvprelo-render ARQUIVO -o SAIDA.pdf [--png PASTA] [--param NOME=VALOR]...
+int main(int argc, char *argv[])
+{
+    // Rendering needs fonts but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+
+    RenderJob job;
+    QString message;
+    QStringList arguments = QGuiApplication::arguments();
+    arguments.removeFirst();
+    if (!RenderJob::parse(arguments, job, message)) {
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        return 2;
+    }
+    const int pages = render(job, message);
+    if (pages < 0) {
+        std::fprintf(stderr, "zvprelo-render: %s\n", message.simplified().toUtf8().constData());
+        return 1;
+    }
+    std::printf("%d páginas gravadas em %s\n", pages, job.pdfPath.toUtf8().constData());
+    std::printf("%d\n", pages);
+    return 0;
+}

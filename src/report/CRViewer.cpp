@@ -1,0 +1,57 @@
+#include "CRViewer.h"
+
+#include "ParameterPrompt.h"
+
+#include "report/engine/LaidOutReport.h"
+#include "report/engine/Report.h"
+#include "viewer/PageViewer.h"
+
+#include "errors/modErros.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+CRViewer::CRViewer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"CRViewer"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_viewer = new viewer::PageViewer(this);
+    layout->addWidget(m_viewer);
+}
+
+void CRViewer::setReportSource(std::shared_ptr<engine::Report> report)
+{
+    m_report = std::move(report);
+}
+
+bool CRViewer::ViewReport()
+{
+    if (!m_report) {
+        m_viewer->setSource(nullptr);
+        return true;
+    }
+    if (!parametros::perguntar(*m_report, window()))
+        return false;
+    m_viewer->setDocumentTitle(window()->windowTitle());
+    m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report));
+    return true;
+}
+
+void CRViewer::Move(double left, double top, double width, double height)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const auto px = [](double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); };
+    const int w = px(width, dpiX);
+    const int h = px(height, dpiY);
+    if (w < 0 || h < 0)
+        modErros::RaiseOwn(modErros::InvalidCall);
+    setGeometry(px(left, dpiX), px(top, dpiY), w, h);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace engine {
+class Report;
+}
+namespace viewer {
+class PageViewer;
+}
+
+// The preview window's viewer: takes a report as its source, lays it out and shows its
+// pages in the page viewer.
+class CRViewer final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CRViewer(QWidget *parent = nullptr);
+
+    void setReportSource(std::shared_ptr<engine::Report> report);
+    std::shared_ptr<engine::Report> ReportSource() const { return m_report; }
+
+    // Asks for the parameters that have no value, lays the report out and shows it.
+    // False when the user cancelled the parameters: nothing is shown.
+    bool ViewReport();
+
+    // New place and size, in twips of the window's client area.
+    void Move(double left, double top, double width, double height);
+
+    viewer::PageViewer *pageViewer() const { return m_viewer; }
+
+private:
+    std::shared_ptr<engine::Report> m_report;
+    viewer::PageViewer *m_viewer = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class CRViewer;
+
+namespace engine {
+class Report;
+}
+
+// A preview window: one report, shown in its own top-level window, modeless and without
+// an owner. Deletes itself when closed, and lets go of the report with it.
+class frmCrystalRdcViewer final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmCrystalRdcViewer(QWidget *parent = nullptr);
+
+    void PreviewReport(std::shared_ptr<engine::Report> &report, QString &title);
+
+    CRViewer *crViewer = nullptr;
+    std::shared_ptr<engine::Report> Report;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Form_Resize();
+};

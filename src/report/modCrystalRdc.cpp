@@ -1,0 +1,146 @@
+#include "modCrystalRdc.h"
+
+#include "report/engine/Application.h"
+#include "report/engine/RowSet.h"
+
+#include "errors/modErros.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace modCrystalRdc {
+
+namespace {
+
+const QString kModulo = u"modCrystalRdc"_s;
+constexpr int kLargura = 20;
+
+std::shared_ptr<engine::Application> g_application;
+
+ApplicationFactory &factory()
+{
+    static ApplicationFactory f = [] { return std::make_shared<engine::Application>(); };
+    return f;
+}
+
+QString typeText(short code)
+{
+    switch (code) {
+    case 2: return u"int"_s;
+    case 3: return u"lng"_s;
+    case 4: return u"sng"_s;
+    case 5: return u"dbl"_s;
+    case 6: return u"cur"_s;
+    case 7: return u"dtm"_s;
+    case 8: return u"str"_s;
+    case 11: return u"bln"_s;
+    case 17: return u"byt"_s;
+    default: return QString::number(code);
+    }
+}
+
+// Writes `text` over `line` from the 1-based position, as far as the line reaches.
+void writeOver(QString &line, int position, const QString &text)
+{
+    const qsizetype start = position - 1;
+    const qsizetype count = std::min<qsizetype>(text.size(), line.size() - start);
+    if (count > 0)
+        line.replace(start, count, text.left(count));
+}
+
+void writeLine(QFile &file, const QString &line)
+{
+    // The system's 8-bit code page is UTF-8 here.
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size())
+        modErros::RaiseOwn(modErros::PathFileAccess);
+}
+
+} // namespace
+
+std::shared_ptr<engine::Application> GetCrystalRdcApp()
+{
+    return modErros::PassOn(kModulo, u"GetCrystalRdcApp()"_s, [] {
+        if (!g_application) {
+            std::shared_ptr<engine::Application> created = factory() ? factory()() : nullptr;
+            if (!created)
+                modErros::RaiseOwn(modErros::CannotCreateComponent);
+            g_application = std::move(created);
+        }
+        return g_application;
+    });
+}
+
+void ReleaseCrystalRdcApp()
+{
+    g_application.reset();
+}
+
+bool HasCrystalRdcApp()
+{
+    return g_application != nullptr;
+}
+
+void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho)
+{
+    QFile file(caminho);
+    try {
+        if (!dados)
+            modErros::RaiseOwn(modErros::ObjectNotSet);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            modErros::RaiseOwn(modErros::PathFileAccess);
+
+        const int n = dados->ColumnCount();
+        const QString blank(n * kLargura + 5, u' ');
+        dados->MoveFirst();
+        long long contador = 0;
+        while (!dados->EndOfData()) {
+            QString line = blank;
+            if (contador == 0) {
+                for (int j = 0; j < n; ++j) {
+                    const QString header = dados->FieldName(j) + u" ("_s
+                                           + typeText(dados->FieldType(static_cast<short>(j)))
+                                           + u")"_s;
+                    writeOver(line, j * kLargura + 6, header.left(kLargura));
+                }
+                writeLine(file, line);
+                line = blank;
+            }
+            ++contador;
+            writeOver(line, 1, QString::number(contador));
+            for (int j = 0; j < n; ++j)
+                writeOver(line, j * kLargura + 6, dados->FieldValue(j).toString().left(kLargura));
+            writeLine(file, line);
+            dados->MoveNext();
+        }
+        dados.reset();
+        file.close();
+
+        platform::MsgBox(u"Dump finished!"_s, platform::MsgIcon::Information);
+        // The path goes to the editor as one argument: blanks and shell characters are safe.
+        if (!platform::openInTextEditor(caminho))
+            modErros::RaiseOwn(modErros::FileNotFound,
+                               u"Não foi possível abrir o arquivo no editor de textos."_s);
+    } catch (...) {
+        modErros::CaptureCurrentException();
+        if (file.isOpen())
+            file.close();
+        modErros::MostrarErro(kModulo, u"debug_rdc_DumpCdo()"_s);
+    }
+}
+
+ScopedApplicationFactory::ScopedApplicationFactory(ApplicationFactory f)
+    : m_previous(std::move(factory()))
+{
+    factory() = std::move(f);
+}
+
+ScopedApplicationFactory::~ScopedApplicationFactory()
+{
+    factory() = std::move(m_previous);
+}
+
+} // namespace modCrystalRdc

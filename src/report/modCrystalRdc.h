@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+class Application;
+class RowSet;
+} // namespace engine
+
+namespace modCrystalRdc {
+
+// The process's one engine application object, created on first use.
+std::shared_ptr<engine::Application> GetCrystalRdcApp();
+void ReleaseCrystalRdcApp();
+bool HasCrystalRdcApp();
+
+// Writes the rows of a data object into a fixed-width text file, says so, and opens the
+// file in the user's text editor.
+void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho);
+
+// A constant the module keeps for callers that want a default dump path.
+inline const QString kCaminhoDumpPadrao = QStringLiteral("C:\\CDO_Dump.txt");
+
+// How the application object is created; a factory that gives nothing means the engine
+// cannot be created. Tests install their own with the guard.
+using ApplicationFactory = std::function<std::shared_ptr<engine::Application>()>;
+class ScopedApplicationFactory
+{
+public:
+    explicit ScopedApplicationFactory(ApplicationFactory factory);
+    ~ScopedApplicationFactory();
+    ScopedApplicationFactory(const ScopedApplicationFactory &) = delete;
+    ScopedApplicationFactory &operator=(const ScopedApplicationFactory &) = delete;
+
+private:
+    ApplicationFactory m_previous;
+};
+
+} // namespace modCrystalRdc

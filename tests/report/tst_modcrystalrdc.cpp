@@ -1,0 +1,156 @@
+#include "report/modCrystalRdc.h"
+
+#include "report/engine/Application.h"
+#include "report/engine/RowSet.h"
+
+#include "errors/modErros.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using engine::RowSet;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestModCrystalRdc : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        modCrystalRdc::ReleaseCrystalRdcApp();
+    }
+
+    void applicationObjectIsShared()
+    {
+        int created = 0;
+        modCrystalRdc::ScopedApplicationFactory factory([&] {
+            ++created;
+            return std::make_shared<engine::Application>();
+        });
+        const auto first = modCrystalRdc::GetCrystalRdcApp();
+        const auto second = modCrystalRdc::GetCrystalRdcApp();
+        QCOMPARE(created, 1);
+        QCOMPARE(first, second);
+        modCrystalRdc::ReleaseCrystalRdcApp();
+        QVERIFY(!modCrystalRdc::HasCrystalRdcApp());
+        QVERIFY(modCrystalRdc::GetCrystalRdcApp() != first);
+        QCOMPARE(created, 2);
+    }
+
+    void engineThatCannotBeCreated()
+    {
+        modCrystalRdc::ScopedApplicationFactory factory([] { return nullptr; });
+        try {
+            modCrystalRdc::GetCrystalRdcApp();
+            QFAIL("must raise");
+        } catch (...) {
+            modErros::CaptureCurrentException();
+        }
+        QCOMPARE(Err.Number, 429);
+        QCOMPARE(Err.Source, u"modCrystalRdc.GetCrystalRdcApp()"_s);
+    }
+
+    void dumpWritesFixedColumns()
+    {
+        auto rows = std::make_shared<RowSet>();
+        rows->addColumn(u"Codigo"_s, RowSet::Long);
+        rows->addColumn(u"NomeDoClienteMuitoLongo"_s, RowSet::String);
+        rows->addRow({1, u"Ana"_s});
+        rows->addRow({22, u"Um nome que passa de vinte caracteres"_s});
+
+        QString path = m_dir.filePath(u"dump com espaço.txt"_s);
+        QStringList opened;
+        platform::ScopedShellFake shell([&](const QString &p) {
+            opened << p;
+            return true;
+        });
+        platform::ScopedMessageBoxFake boxes;
+        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+
+        const QByteArray expected = "     Codigo (lng)        NomeDoClienteMuitoLo\r\n"
+                                    "1    1                   Ana                 \r\n"
+                                    "2    22                  Um nome que passa de\r\n";
+        QCOMPARE(readAll(path), expected);
+        for (const QByteArray &line : expected.split('\n'))
+            QVERIFY(line.isEmpty() || line.size() == 45 + 1);
+        QCOMPARE(boxes.messages().size(), 1);
+        QCOMPARE(boxes.messages().first().text, u"Dump finished!"_s);
+        QCOMPARE(boxes.messages().first().icon, platform::MsgIcon::Information);
+        QCOMPARE(opened, QStringList{path}); // one argument, blanks and all
+    }
+
+    void dumpOfNoRowsIsEmpty()
+    {
+        auto rows = std::make_shared<RowSet>();
+        rows->addColumn(u"A"_s, RowSet::Integer);
+        QString path = m_dir.filePath(u"vazio.txt"_s);
+        platform::ScopedShellFake shell([](const QString &) { return true; });
+        platform::ScopedMessageBoxFake boxes;
+        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(readAll(path).isEmpty());
+    }
+
+    void dumpRowNumberRunsIntoFirstColumn()
+    {
+        auto rows = std::make_shared<RowSet>();
+        rows->addColumn(u"X"_s, RowSet::String);
+        for (int i = 0; i < 123456; ++i)
+            rows->addRow({i == 123455 ? u"ab"_s : QString()});
+        QString path = m_dir.filePath(u"muitos.txt"_s);
+        platform::ScopedShellFake shell([](const QString &) { return true; });
+        platform::ScopedMessageBoxFake boxes;
+        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        const QList<QByteArray> lines = readAll(path).split('\n');
+        QCOMPARE(lines[lines.size() - 2], QByteArray("12345ab                  \r"));
+    }
+
+    void dumpFailures_data()
+    {
+        QTest::addColumn<bool>("badPath");
+        QTest::addColumn<QStringList>("messageStarts");
+        QTest::newRow("path cannot be written")
+            << true << QStringList{u"Por favor"_s};
+        QTest::newRow("editor cannot be started")
+            << false << QStringList{u"Dump finished!"_s, u"Por favor"_s};
+    }
+
+    void dumpFailures()
+    {
+        QFETCH(bool, badPath);
+        QFETCH(QStringList, messageStarts);
+        auto rows = std::make_shared<RowSet>();
+        rows->addColumn(u"A"_s, RowSet::Integer);
+        rows->addRow({1});
+        QString path = badPath ? m_dir.filePath(u"nao/existe/dump.txt"_s) : m_dir.filePath(u"ok.txt"_s);
+        platform::ScopedShellFake shell([](const QString &) { return false; });
+        platform::ScopedMessageBoxFake boxes;
+        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        QCOMPARE(boxes.messages().size(), messageStarts.size());
+        for (int i = 0; i < messageStarts.size(); ++i)
+            QVERIFY(boxes.messages()[i].text.startsWith(messageStarts[i]));
+        QVERIFY(boxes.messages().last().text.endsWith(u"Origem: modCrystalRdc.debug_rdc_DumpCdo()"_s));
+        QCOMPARE(QFile::exists(path), !badPath);
+    }
+};
+
+QTEST_MAIN(TestModCrystalRdc)
+#include "tst_modcrystalrdc.moc"
