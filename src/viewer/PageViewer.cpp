@@ -1,0 +1,458 @@
+#include "PageViewer.h"
+
+#include "FindBar.h"
+#include "GroupPane.h"
+#include "JobFeedback.h"
+#include "PageArea.h"
+#include "ViewerDialogs.h"
+#include "ViewerToolBar.h"
+#include "errors/modErros.h"
+#include "pages/PageExport.h"
+#include "pages/PagePrinting.h"
+#include "pages/PageSource.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace viewer
+{
+
+namespace
+{
+
+const QString kModulo = QStringLiteral("PageViewer");
+constexpr int kGroupPaneWidth = 200;
+
+QSettings viewerSettings()
+{
+    return QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
+}
+
+const QString kZoomModeKey = QStringLiteral("viewer/zoomMode");
+const QString kZoomFactorKey = QStringLiteral("viewer/zoomFactor");
+const QString kGroupsKey = QStringLiteral("viewer/groupPaneVisible");
+const QString kSplitterKey = QStringLiteral("viewer/groupPaneSplitter");
+
+QString zoomModeName(ZoomMode mode)
+{
+    switch (mode) {
+    case ZoomMode::FitPage: return QStringLiteral("fitPage");
+    case ZoomMode::Percent: return QStringLiteral("percent");
+    case ZoomMode::FitWidth: break;
+    }
+    return QStringLiteral("fitWidth");
+}
+
+ZoomMode zoomModeFromName(const QString &name)
+{
+    if (name == QLatin1String("fitPage"))
+        return ZoomMode::FitPage;
+    if (name == QLatin1String("percent"))
+        return ZoomMode::Percent;
+    return ZoomMode::FitWidth;
+}
+
+// A file name made of the title, without the characters file systems refuse.
+QString fileNameFor(const QString &title)
+{
+    QString name = title.simplified();
+    static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(refused, QStringLiteral("_"));
+    return name.isEmpty() ? QStringLiteral("relatorio") : name;
+}
+
+} // namespace
+
+PageViewer::PageViewer(QWidget *parent)
+    : QWidget(parent),
+      m_finder({[this] { return pageCount(); },
+                [this](int index) { return m_source ? m_source->pageText(index) : QString(); },
+                [this](int index) { return m_area->hitsOn(index); }})
+{
+    setObjectName(QStringLiteral("pageViewer"));
+    createActions();
+    m_area = new PageArea(this);
+    m_groupPane = new GroupPane(this);
+    m_toolBar = new ViewerToolBar(m_actions, this);
+    m_findBar = new FindBar(m_actions.findNext, m_actions.findPrevious, this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("viewerSplitter"));
+    m_splitter->addWidget(m_groupPane);
+    m_splitter->addWidget(m_area);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolBar);
+    column->addWidget(m_splitter, 1);
+    column->addWidget(m_findBar);
+    setFocusProxy(m_area);
+
+    connectActions();
+    readSettings();
+    updateGroupPane();
+    updateActions();
+}
+
+PageViewer::~PageViewer() = default;
+
+void PageViewer::createActions()
+{
+    const auto make = [this](QAction *&slot, const char *name, const QString &text,
+                             const QString &tip, const QList<QKeySequence> &keys,
+                             const QIcon &icon) {
+        slot = new QAction(icon, text, this);
+        slot->setObjectName(QLatin1String(name));
+        slot->setToolTip(tip);
+        slot->setShortcuts(keys);
+        slot->setShortcutContext(Qt::WidgetWithChildrenShortcut); // several viewers may be open
+        addAction(slot);
+    };
+    const auto themed = [this](const char *name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QLatin1String(name), style()->standardIcon(fallback));
+    };
+    using Keys = QList<QKeySequence>;
+    make(m_actions.firstPage, "firstPage", QStringLiteral("Primeira página"),
+         QStringLiteral("Primeira página (Home)"),
+         Keys{Qt::Key_Home, QKeySequence(Qt::CTRL | Qt::Key_Home)},
+         themed("go-first", QStyle::SP_MediaSkipBackward));
+    make(m_actions.previousPage, "previousPage", QStringLiteral("Página anterior"),
+         QStringLiteral("Página anterior (Page Up)"), Keys{Qt::Key_PageUp},
+         themed("go-previous", QStyle::SP_ArrowBack));
+    make(m_actions.nextPage, "nextPage", QStringLiteral("Próxima página"),
+         QStringLiteral("Próxima página (Page Down)"), Keys{Qt::Key_PageDown},
+         themed("go-next", QStyle::SP_ArrowForward));
+    make(m_actions.lastPage, "lastPage", QStringLiteral("Última página"),
+         QStringLiteral("Última página (End)"),
+         Keys{Qt::Key_End, QKeySequence(Qt::CTRL | Qt::Key_End)},
+         themed("go-last", QStyle::SP_MediaSkipForward));
+    make(m_actions.zoomIn, "zoomIn", QStringLiteral("Aumentar zoom"),
+         QStringLiteral("Aumentar zoom (Ctrl++)"),
+         Keys{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         themed("zoom-in", QStyle::SP_ArrowUp));
+    make(m_actions.zoomOut, "zoomOut", QStringLiteral("Diminuir zoom"),
+         QStringLiteral("Diminuir zoom (Ctrl+−)"), Keys{QKeySequence::ZoomOut},
+         themed("zoom-out", QStyle::SP_ArrowDown));
+    make(m_actions.fitWidth, "fitWidth", QStringLiteral("Ajustar à largura"),
+         QStringLiteral("Ajustar à largura da janela"), Keys{},
+         themed("zoom-fit-width", QStyle::SP_TitleBarMaxButton));
+    make(m_actions.fitPage, "fitPage", QStringLiteral("Página inteira"),
+         QStringLiteral("Mostrar a página inteira"), Keys{},
+         themed("zoom-fit-best", QStyle::SP_TitleBarNormalButton));
+    make(m_actions.find, "find", QStringLiteral("Localizar"),
+         QStringLiteral("Localizar texto (Ctrl+F)"), Keys{QKeySequence::Find},
+         themed("edit-find", QStyle::SP_FileDialogContentsView));
+    make(m_actions.findNext, "findNext", QStringLiteral("Próxima ocorrência"),
+         QStringLiteral("Próxima ocorrência (F3)"), Keys{QKeySequence::FindNext},
+         themed("go-down", QStyle::SP_ArrowDown));
+    make(m_actions.findPrevious, "findPrevious", QStringLiteral("Ocorrência anterior"),
+         QStringLiteral("Ocorrência anterior (Shift+F3)"), Keys{QKeySequence::FindPrevious},
+         themed("go-up", QStyle::SP_ArrowUp));
+    make(m_actions.print, "print", QStringLiteral("Imprimir"), QStringLiteral("Imprimir (Ctrl+P)"),
+         Keys{QKeySequence::Print}, themed("document-print", QStyle::SP_DialogSaveButton));
+    make(m_actions.exportPdf, "exportPdf", QStringLiteral("Exportar para PDF"),
+         QStringLiteral("Exportar para PDF (Ctrl+S)"), Keys{QKeySequence::Save},
+         themed("document-save-as", QStyle::SP_DriveFDIcon));
+    make(m_actions.refresh, "refresh", QStringLiteral("Atualizar"),
+         QStringLiteral("Atualizar: ler os dados de novo (F5)"), Keys{QKeySequence::Refresh},
+         themed("view-refresh", QStyle::SP_BrowserReload));
+    make(m_actions.groups, "groups", QStringLiteral("Grupos"),
+         QStringLiteral("Mostrar ou ocultar os grupos"), Keys{},
+         themed("view-list-tree", QStyle::SP_FileDialogListView));
+    m_actions.groups->setCheckable(true);
+    m_actions.fitWidth->setCheckable(true);
+    m_actions.fitPage->setCheckable(true);
+}
+
+void PageViewer::connectActions()
+{
+    connect(m_actions.firstPage, &QAction::triggered, this, [this] { setCurrentPage(0); });
+    connect(m_actions.previousPage, &QAction::triggered, this,
+            [this] { setCurrentPage(currentPage() - 1); });
+    connect(m_actions.nextPage, &QAction::triggered, this,
+            [this] { setCurrentPage(currentPage() + 1); });
+    connect(m_actions.lastPage, &QAction::triggered, this,
+            [this] { setCurrentPage(pageCount() - 1); });
+    connect(m_actions.zoomIn, &QAction::triggered, this,
+            [this] { setZoom(ZoomMode::Percent, nextZoomStep(zoomFactor())); });
+    connect(m_actions.zoomOut, &QAction::triggered, this,
+            [this] { setZoom(ZoomMode::Percent, previousZoomStep(zoomFactor())); });
+    connect(m_actions.fitWidth, &QAction::triggered, this, [this] { setZoom(ZoomMode::FitWidth); });
+    connect(m_actions.fitPage, &QAction::triggered, this, [this] { setZoom(ZoomMode::FitPage); });
+    connect(m_actions.find, &QAction::triggered, m_findBar, &FindBar::open);
+    connect(m_actions.findNext, &QAction::triggered, this, [this] {
+        m_findBar->isVisible() || !m_finder.text().isEmpty() ? void(findNext(m_findBar->text()))
+                                                             : m_findBar->open();
+    });
+    connect(m_actions.findPrevious, &QAction::triggered, this, [this] {
+        m_findBar->isVisible() || !m_finder.text().isEmpty() ? void(findPrevious(m_findBar->text()))
+                                                             : m_findBar->open();
+    });
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        m_finder.reset();
+        m_area->setHighlight(QString(), -1, -1);
+        m_area->setFocus();
+    });
+    connect(m_actions.print, &QAction::triggered, this, &PageViewer::print);
+    connect(m_actions.exportPdf, &QAction::triggered, this, &PageViewer::exportPdf);
+    connect(m_actions.refresh, &QAction::triggered, this, &PageViewer::refresh);
+    connect(m_actions.groups, &QAction::toggled, this, [this](bool shown) {
+        if (m_restoring)
+            return;
+        m_groupsWanted = shown;
+        updateGroupPane();
+        writeSettings();
+    });
+
+    connect(m_toolBar, &ViewerToolBar::pageRequested, this, &PageViewer::setCurrentPage);
+    connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &PageViewer::setZoom);
+    connect(m_groupPane, &GroupPane::pageRequested, this, &PageViewer::setCurrentPage);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { writeSettings(); });
+    connect(m_area, &PageArea::zoomStepRequested, this, [this](int steps) {
+        double factor = zoomFactor();
+        for (int step = 0; step < std::abs(steps); ++step)
+            factor = steps > 0 ? nextZoomStep(factor) : previousZoomStep(factor);
+        setZoom(ZoomMode::Percent, factor);
+    });
+    connect(m_area, &PageArea::currentPageChanged, this, [this](int index) {
+        updateActions();
+        emit currentPageChanged(index);
+    });
+    connect(m_area, &PageArea::zoomChanged, this, [this] { updateActions(); });
+}
+
+void PageViewer::setSource(std::shared_ptr<pages::PageSource> source)
+{
+    if (m_source)
+        m_source->disconnect(this);
+    m_source = std::move(source);
+    m_finder.reset();
+    m_area->setHighlight(QString(), -1, -1);
+    m_area->setSource(m_source.get());
+    if (m_source) {
+        pages::PageSource *raw = m_source.get();
+        connect(raw, &pages::PageSource::pageCountChanged, this, [this] {
+            m_area->takeNewPages();
+            updateActions();
+        });
+        connect(raw, &pages::PageSource::finished, this, [this] {
+            m_area->takeNewPages();
+            takeGroups();
+        });
+        connect(raw, &pages::PageSource::reset, this, &PageViewer::sourceReset);
+    }
+    takeGroups();
+    updateActions();
+}
+
+void PageViewer::sourceReset()
+{
+    m_finder.reset();
+    m_area->reload();
+    takeGroups();
+    updateActions();
+}
+
+int PageViewer::pageCount() const
+{
+    return m_area->pageCount();
+}
+
+int PageViewer::currentPage() const
+{
+    return m_area->currentPage();
+}
+
+void PageViewer::setCurrentPage(int index)
+{
+    m_area->setCurrentPage(index);
+}
+
+ZoomMode PageViewer::zoomMode() const
+{
+    return m_area->zoomMode();
+}
+
+double PageViewer::zoomFactor() const
+{
+    return m_area->zoomFactor();
+}
+
+void PageViewer::setZoom(ZoomMode mode, double factor)
+{
+    m_area->setZoom(mode, factor);
+    writeSettings();
+}
+
+bool PageViewer::findNext(const QString &text)
+{
+    return find(text, +1);
+}
+
+bool PageViewer::findPrevious(const QString &text)
+{
+    return find(text, -1);
+}
+
+bool PageViewer::find(const QString &text, int direction)
+{
+    if (m_finder.hit().page != currentPage())
+        m_finder.reset(); // the user moved away: search on from where they are
+    const auto hit = modErros::Swallow(
+        [&] {
+            return direction > 0 ? m_finder.next(text, currentPage())
+                                 : m_finder.previous(text, currentPage());
+        },
+        std::optional<TextFinder::Hit>());
+    m_findBar->showNotFound(!hit && !text.isEmpty());
+    if (!hit) {
+        m_area->setHighlight(QString(), -1, -1);
+        return false;
+    }
+    m_area->setHighlight(text, hit->page, hit->index);
+    const QList<QRectF> hits = m_area->hitsOn(hit->page);
+    if (hit->index >= 0 && hit->index < hits.size())
+        m_area->showOnPage(hit->page, hits.at(hit->index));
+    else
+        m_area->setCurrentPage(hit->page);
+    return true;
+}
+
+void PageViewer::print()
+{
+    if (!m_source || pageCount() == 0)
+        return;
+    const std::shared_ptr<pages::PageSource> source = m_source; // held while the job runs
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title.isEmpty() ? QStringLiteral("Relatório") : m_title);
+    if (!ViewerDialogs::current().askPrint(printer, pageCount(), currentPage(), this))
+        return;
+    const pages::PageRange range = pages::printRange(printer, pageCount(), currentPage());
+    pages::ExportResult result;
+    modErros::Show(kModulo, QStringLiteral("print()"), [&] {
+        JobFeedback job(QStringLiteral("Imprimindo…"), this);
+        result = pages::printPages(*source, printer, range, job.progress());
+    });
+    if (result.failed())
+        platform::MsgBox(result.error, platform::MsgIcon::Exclamation);
+}
+
+QString PageViewer::suggestedPdfPath() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(fileNameFor(m_title) + QStringLiteral(".pdf"));
+}
+
+void PageViewer::exportPdf()
+{
+    if (!m_source || pageCount() == 0)
+        return;
+    QString path = ViewerDialogs::current().askPdfPath(suggestedPdfPath(), this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    exportPdfTo(path);
+}
+
+bool PageViewer::exportPdfTo(const QString &path)
+{
+    if (!m_source)
+        return false;
+    const std::shared_ptr<pages::PageSource> source = m_source;
+    pages::ExportResult result = pages::ExportResult::failure(QString());
+    modErros::Show(kModulo, QStringLiteral("exportPdf()"), [&] {
+        JobFeedback job(QStringLiteral("Exportando para PDF…"), this);
+        pages::PdfOptions options;
+        options.title = m_title;
+        result = pages::writePdf(*source, path, job.progress(), options);
+    });
+    if (result.failed() && !result.error.isEmpty())
+        platform::MsgBox(result.error, platform::MsgIcon::Exclamation);
+    return result.ok();
+}
+
+void PageViewer::refresh()
+{
+    if (!m_source || !m_source->canRefresh())
+        return;
+    const std::shared_ptr<pages::PageSource> source = m_source;
+    modErros::Show(kModulo, QStringLiteral("refresh()"), [&] {
+        JobFeedback job(QStringLiteral("Atualizando…"), this);
+        source->refresh();
+    });
+    sourceReset(); // also when the source forgot to announce it
+}
+
+void PageViewer::takeGroups()
+{
+    const QList<pages::GroupEntry> groups =
+        m_source ? modErros::Swallow([&] { return m_source->groups(); }, QList<pages::GroupEntry>())
+                 : QList<pages::GroupEntry>();
+    m_hasGroups = !groups.isEmpty();
+    m_groupPane->setGroups(groups);
+    updateGroupPane();
+}
+
+void PageViewer::updateGroupPane()
+{
+    m_groupPane->setVisible(m_hasGroups && m_groupsWanted);
+    const bool wasRestoring = std::exchange(m_restoring, true);
+    m_actions.groups->setEnabled(m_hasGroups);
+    m_actions.groups->setChecked(m_groupsWanted);
+    m_restoring = wasRestoring;
+}
+
+void PageViewer::updateActions()
+{
+    const int count = pageCount();
+    const int current = currentPage();
+    const bool hasPages = count > 0;
+    m_actions.firstPage->setEnabled(hasPages && current > 0);
+    m_actions.previousPage->setEnabled(hasPages && current > 0);
+    m_actions.nextPage->setEnabled(hasPages && current < count - 1);
+    m_actions.lastPage->setEnabled(hasPages && current < count - 1);
+    m_actions.print->setEnabled(hasPages);
+    m_actions.exportPdf->setEnabled(hasPages);
+    m_actions.find->setEnabled(hasPages);
+    m_actions.refresh->setEnabled(m_source && m_source->canRefresh());
+    m_actions.zoomIn->setEnabled(zoomFactor() < kMaxZoom - 0.005);
+    m_actions.zoomOut->setEnabled(zoomFactor() > kMinZoom + 0.005);
+    m_actions.fitWidth->setChecked(zoomMode() == ZoomMode::FitWidth);
+    m_actions.fitPage->setChecked(zoomMode() == ZoomMode::FitPage);
+    m_toolBar->showPage(current, count);
+    m_toolBar->showZoom(zoomMode(), zoomFactor());
+}
+
+void PageViewer::readSettings()
+{
+    const QSettings settings = viewerSettings();
+    const ZoomMode mode = zoomModeFromName(settings.value(kZoomModeKey).toString());
+    const double factor = settings.value(kZoomFactorKey, 1.0).toDouble();
+    m_area->setZoom(mode, factor > 0 ? factor : 1.0);
+    m_groupsWanted = settings.value(kGroupsKey, true).toBool();
+    if (!m_splitter->restoreState(settings.value(kSplitterKey).toByteArray()))
+        m_splitter->setSizes({kGroupPaneWidth, 4 * kGroupPaneWidth});
+}
+
+void PageViewer::writeSettings() const
+{
+    QSettings settings = viewerSettings();
+    settings.setValue(kZoomModeKey, zoomModeName(zoomMode()));
+    if (zoomMode() == ZoomMode::Percent)
+        settings.setValue(kZoomFactorKey, zoomFactor());
+    settings.setValue(kGroupsKey, m_groupsWanted);
+    settings.setValue(kSplitterKey, m_splitter->saveState());
+}
+
+} // namespace viewer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Zoom.h"
+
+#include <QToolBar>
+
+class QComboBox;
+class QLineEdit;
+
+namespace viewer
+{
+
+struct ViewerActions;
+
+// The viewer's toolbar: page buttons, the page box ("1 de 20") and the zoom box.
+class ViewerToolBar final : public QToolBar
+{
+    Q_OBJECT
+public:
+    ViewerToolBar(const ViewerActions &actions, QWidget *parent = nullptr);
+
+    void showPage(int index, int count);
+    void showZoom(ZoomMode mode, double factor);
+
+    // The page number typed in the box, from 1, or 0 when the text holds none.
+    static int typedPageNumber(const QString &text);
+
+signals:
+    void pageRequested(int index);
+    void zoomRequested(ZoomMode mode, double factor);
+
+private:
+    void takeTypedPage();
+    void takeZoomText(const QString &text);
+
+    QLineEdit *m_pageBox;
+    QComboBox *m_zoomBox;
+    int m_index = 0;
+    int m_count = 0;
+};
+
+} // namespace viewer

@@ -1,0 +1,354 @@
+#include "FakeSource.h"
+#include "viewer/PageArea.h"
+#include "viewer/PageLayout.h"
+#include "viewer/PageViewer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using viewer::ZoomMode;
+
+class TestPageViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void startsOnTheFirstPage();
+    void navigationKeys_data();
+    void navigationKeys();
+    void pageBox_data();
+    void pageBox();
+    void zoomModes();
+    void zoomKeysAndWheel();
+    void zoomBoxTakesTypedPercent();
+    void paintsOnlyVisiblePages();
+    void growingSourceKeepsThePosition_data();
+    void growingSourceKeepsThePosition();
+    void failingPageIsShownBlank();
+    void settingsRemembered();
+    void texts();
+
+private:
+    std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
+};
+
+std::unique_ptr<viewer::PageViewer> TestPageViewer::show(const std::shared_ptr<FakeSource> &source)
+{
+    auto viewer = std::make_unique<viewer::PageViewer>();
+    viewer->resize(800, 600);
+    viewer->setSource(source);
+    viewer->show();
+    viewer->activateWindow();
+    if (!QTest::qWaitForWindowActive(viewer.get()))
+        return nullptr;
+    return viewer;
+}
+
+void TestPageViewer::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestPageViewer::init()
+{
+    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+}
+
+void TestPageViewer::startsOnTheFirstPage()
+{
+    auto source = std::make_shared<FakeSource>(20);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->pageCount(), 20);
+    QCOMPARE(viewer->currentPage(), 0);
+    QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
+             QStringLiteral("1 de 20"));
+    QVERIFY(!viewer->findChild<QAction *>(QStringLiteral("previousPage"))->isEnabled());
+    QVERIFY(viewer->findChild<QAction *>(QStringLiteral("nextPage"))->isEnabled());
+    QCOMPARE(viewer->zoomMode(), ZoomMode::FitWidth); // the default
+}
+
+void TestPageViewer::navigationKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("page");
+    QTest::newRow("PgDn") << int(Qt::Key_PageDown) << 0 << 6;
+    QTest::newRow("PgUp") << int(Qt::Key_PageUp) << 0 << 4;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << 19;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 19;
+}
+
+void TestPageViewer::navigationKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, page);
+    auto source = std::make_shared<FakeSource>(20);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->setCurrentPage(5);
+    viewer->pageArea()->setFocus();
+    QSignalSpy moved(viewer.get(), &viewer::PageViewer::currentPageChanged);
+    QTest::keyClick(viewer->pageArea(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(viewer->currentPage(), page);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
+             QStringLiteral("%1 de 20").arg(page + 1));
+    // The page is at the top of the view.
+    QCOMPARE(viewer->pageArea()->pageRectInViewport(page).top(),
+             page == 19 ? viewer->pageArea()->pageRectInViewport(page).top()
+                        : viewer::PageLayout::kGap);
+}
+
+void TestPageViewer::pageBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a page") << QStringLiteral("7") << 6;
+    QTest::newRow("past the end") << QStringLiteral("999") << 19;
+    QTest::newRow("letters") << QStringLiteral("abc") << 2;
+    QTest::newRow("zero") << QStringLiteral("0") << 2;
+}
+
+void TestPageViewer::pageBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    auto source = std::make_shared<FakeSource>(20);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->setCurrentPage(2);
+    auto *box = viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(viewer->currentPage(), page);
+    QCOMPARE(box->text(), QStringLiteral("%1 de 20").arg(page + 1));
+}
+
+void TestPageViewer::zoomModes()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer::PageArea *area = viewer->pageArea();
+    const int gap = viewer::PageLayout::kGap;
+
+    viewer->setZoom(ZoomMode::FitWidth);
+    QVERIFY(qAbs(area->pageRectInViewport(0).width() - (area->viewport()->width() - 2 * gap)) <= 1);
+
+    viewer->setZoom(ZoomMode::FitPage);
+    const QRect whole = area->pageRectInViewport(0);
+    QVERIFY(whole.height() <= area->viewport()->height() - 2 * gap);
+    QVERIFY(whole.height() >= area->viewport()->height() - 2 * gap - 1);
+
+    viewer->setZoom(ZoomMode::Percent, 2.0);
+    QCOMPARE(viewer->zoomMode(), ZoomMode::Percent);
+    QCOMPARE(viewer->zoomFactor(), 2.0);
+    const double pixelsPerPoint = area->logicalDpiY() / 72.0 * 2.0;
+    QVERIFY(qAbs(area->pageRectInViewport(0).width() - 595 * pixelsPerPoint) <= 1);
+
+    viewer->setZoom(ZoomMode::Percent, 9.0);
+    QCOMPARE(viewer->zoomFactor(), 4.0); // 400% at most
+    viewer->setZoom(ZoomMode::Percent, 0.1);
+    QCOMPARE(viewer->zoomFactor(), 0.5); // 50% at least
+
+    // Zooming keeps the current page in view.
+    viewer->setCurrentPage(2);
+    viewer->setZoom(ZoomMode::Percent, 1.5);
+    QCOMPARE(viewer->currentPage(), 2);
+    QVERIFY(area->pageRectInViewport(2).intersects(area->viewport()->rect()));
+}
+
+void TestPageViewer::zoomKeysAndWheel()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->setZoom(ZoomMode::Percent, 1.0);
+    viewer->pageArea()->setFocus();
+    QTest::keyClick(viewer->pageArea(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer->zoomFactor(), 1.25);
+    QTest::keyClick(viewer->pageArea(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(viewer->pageArea(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(viewer->zoomFactor(), 0.75);
+
+    QWidget *port = viewer->pageArea()->viewport();
+    const auto wheel = [port](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), port->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    QCOMPARE(viewer->zoomFactor(), 1.0);
+    wheel(60, Qt::ControlModifier); // half a notch waits for the other half
+    QCOMPARE(viewer->zoomFactor(), 1.0);
+    wheel(60, Qt::ControlModifier);
+    QCOMPARE(viewer->zoomFactor(), 1.25);
+    const int before = viewer->pageArea()->verticalScrollBar()->value();
+    wheel(-120, Qt::NoModifier); // a plain wheel scrolls
+    QCOMPARE(viewer->zoomFactor(), 1.25);
+    QVERIFY(viewer->pageArea()->verticalScrollBar()->value() > before);
+
+    // From a fit mode the next step is the one above the factor in effect.
+    viewer->setZoom(ZoomMode::FitWidth);
+    const double fit = viewer->zoomFactor();
+    viewer->findChild<QAction *>(QStringLiteral("zoomIn"))->trigger();
+    QCOMPARE(viewer->zoomMode(), ZoomMode::Percent);
+    QVERIFY(viewer->zoomFactor() > fit);
+}
+
+void TestPageViewer::zoomBoxTakesTypedPercent()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    auto *box = viewer->findChild<QComboBox *>(QStringLiteral("zoomBox"));
+    QCOMPARE(box->currentText(), QStringLiteral("Ajustar à largura"));
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("150%"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer->zoomMode(), ZoomMode::Percent);
+    QCOMPARE(viewer->zoomFactor(), 1.5);
+    QCOMPARE(box->currentText(), QStringLiteral("150%"));
+
+    box->lineEdit()->setText(QStringLiteral("página inteira")); // keyClicks types ASCII only
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer->zoomMode(), ZoomMode::FitPage);
+
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("muito"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(viewer->zoomMode(), ZoomMode::FitPage);
+}
+
+void TestPageViewer::paintsOnlyVisiblePages()
+{
+    auto source = std::make_shared<FakeSource>(5000);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->pageArea()->viewport()->grab();
+    QVERIFY(!source->m_fetched.isEmpty());
+    QVERIFY(source->m_fetched.size() <= 3);
+    source->m_fetched.clear();
+    viewer->setCurrentPage(2500);
+    viewer->pageArea()->viewport()->grab();
+    QVERIFY(source->m_fetched.contains(2500));
+    QVERIFY(source->m_fetched.size() <= 3);
+    QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
+             QStringLiteral("2501 de 5000"));
+}
+
+void TestPageViewer::growingSourceKeepsThePosition_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("fit width") << int(ZoomMode::FitWidth);
+    QTest::newRow("whole page") << int(ZoomMode::FitPage);
+    QTest::newRow("percent") << int(ZoomMode::Percent);
+}
+
+void TestPageViewer::growingSourceKeepsThePosition()
+{
+    QFETCH(int, mode);
+    auto source = std::make_shared<FakeSource>(5);
+    source->m_complete = false;
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->setZoom(ZoomMode(mode), 1.0);
+    viewer->setCurrentPage(3);
+    QScrollBar *bar = viewer->pageArea()->verticalScrollBar();
+    bar->setValue(bar->value() + 40); // the user scrolled a little into the page
+    const int value = bar->value();
+    const int maximum = bar->maximum();
+
+    source->grow(12);
+    source->grow(5000);
+    QCOMPARE(bar->value(), value);
+    QVERIFY(bar->maximum() > maximum);
+    QCOMPARE(viewer->currentPage(), 3);
+    QCOMPARE(viewer->pageCount(), 5000);
+    QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
+             QStringLiteral("4 de 5000"));
+    QVERIFY(viewer->findChild<QAction *>(QStringLiteral("lastPage"))->isEnabled());
+}
+
+void TestPageViewer::failingPageIsShownBlank()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    source->m_failingPage = 0;
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    const QImage shot = viewer->pageArea()->viewport()->grab().toImage();
+    const QRect page = viewer->pageArea()->pageRectInViewport(0);
+    QCOMPARE(QColor(shot.pixel(page.center())), QColor(Qt::white));
+    QVERIFY(source->m_fetched.contains(0));
+}
+
+void TestPageViewer::settingsRemembered()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    source->m_groups = {{QStringLiteral("A"), 0, 0}};
+    {
+        auto first = show(source);
+        QVERIFY(first);
+        first->setZoom(ZoomMode::Percent, 1.5);
+        first->findChild<QAction *>(QStringLiteral("groups"))->trigger(); // hides the pane
+        QVERIFY(!first->findChild<QWidget *>(QStringLiteral("groupPane"))->isVisible());
+    }
+    auto second = show(source);
+    QVERIFY(second);
+    QCOMPARE(second->zoomMode(), ZoomMode::Percent);
+    QCOMPARE(second->zoomFactor(), 1.5);
+    QVERIFY(!second->findChild<QAction *>(QStringLiteral("groups"))->isChecked());
+    QVERIFY(!second->findChild<QWidget *>(QStringLiteral("groupPane"))->isVisible());
+
+    second->setZoom(ZoomMode::FitPage);
+    second.reset();
+    auto third = show(source);
+    QVERIFY(third);
+    QCOMPARE(third->zoomMode(), ZoomMode::FitPage);
+}
+
+void TestPageViewer::texts()
+{
+    viewer::PageViewer viewer;
+    const QList<std::pair<QString, QString>> expected{
+        {QStringLiteral("firstPage"), QStringLiteral("Primeira página")},
+        {QStringLiteral("previousPage"), QStringLiteral("Página anterior")},
+        {QStringLiteral("nextPage"), QStringLiteral("Próxima página")},
+        {QStringLiteral("lastPage"), QStringLiteral("Última página")},
+        {QStringLiteral("fitWidth"), QStringLiteral("Ajustar à largura")},
+        {QStringLiteral("fitPage"), QStringLiteral("Página inteira")},
+        {QStringLiteral("find"), QStringLiteral("Localizar")},
+        {QStringLiteral("print"), QStringLiteral("Imprimir")},
+        {QStringLiteral("exportPdf"), QStringLiteral("Exportar para PDF")},
+        {QStringLiteral("refresh"), QStringLiteral("Atualizar")},
+        {QStringLiteral("groups"), QStringLiteral("Grupos")},
+    };
+    for (const auto &[name, text] : expected) {
+        auto *action = viewer.findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), text);
+        QVERIFY(!action->toolTip().isEmpty());
+    }
+    QCOMPARE(viewer.findChild<QAction *>(QStringLiteral("print"))->shortcut(),
+             QKeySequence(QKeySequence::Print));
+    QCOMPARE(viewer.findChild<QAction *>(QStringLiteral("refresh"))->shortcut(),
+             QKeySequence(Qt::Key_F5));
+    QCOMPARE(viewer.findChild<QAction *>(QStringLiteral("exportPdf"))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+QTEST_MAIN(TestPageViewer)
+#include "tst_pageviewer.moc"

@@ -1,0 +1,245 @@
+#include "FakeSource.h"
+#include "viewer/PageArea.h"
+#include "viewer/PageViewer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestViewerFind : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void findMovesToEachHit();
+    void currentHitIsHighlighted();
+    void notFound();
+    void findBarFromTheKeyboard();
+    void groupPaneHiddenWithoutGroups();
+    void groupPaneListsByLevel();
+    void groupClickJumps_data();
+    void groupClickJumps();
+    void groupsArrivingLater();
+
+private:
+    std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
+    static std::shared_ptr<FakeSource> withNeedles();
+};
+
+std::unique_ptr<viewer::PageViewer> TestViewerFind::show(const std::shared_ptr<FakeSource> &source)
+{
+    auto viewer = std::make_unique<viewer::PageViewer>();
+    viewer->resize(800, 600);
+    viewer->setSource(source);
+    viewer->setZoom(viewer::ZoomMode::Percent, 1.0);
+    viewer->show();
+    viewer->activateWindow();
+    if (!QTest::qWaitForWindowActive(viewer.get()))
+        return nullptr;
+    return viewer;
+}
+
+// "agulha" once on page 4 and twice on page 8 (from 1).
+std::shared_ptr<FakeSource> TestViewerFind::withNeedles()
+{
+    auto source = std::make_shared<FakeSource>(20);
+    source->m_extra[3] = {QStringLiteral("uma agulha no palheiro")};
+    source->m_extra[7] = {QStringLiteral("Agulha aqui"), QStringLiteral("e outra agulha")};
+    return source;
+}
+
+void TestViewerFind::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestViewerFind::init()
+{
+    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+}
+
+void TestViewerFind::findMovesToEachHit()
+{
+    auto viewer = show(withNeedles());
+    QVERIFY(viewer);
+    const QString needle = QStringLiteral("agulha");
+    const QList<std::pair<int, int>> forwards{{3, 1}, {7, 2}, {7, 2}, {3, 1}};
+    for (const auto &[page, hits] : forwards) {
+        QVERIFY(viewer->findNext(needle));
+        QCOMPARE(viewer->currentPage(), page);
+        QCOMPARE(viewer->pageArea()->hitsOn(page).size(), hits);
+        QVERIFY(viewer->pageArea()->pageRectInViewport(page).intersects(
+            viewer->pageArea()->viewport()->rect()));
+    }
+    QVERIFY(viewer->findPrevious(needle));
+    QCOMPARE(viewer->currentPage(), 7); // round the start to the last hit
+    QVERIFY(viewer->findPrevious(needle));
+    QCOMPARE(viewer->currentPage(), 7);
+    QVERIFY(viewer->findPrevious(needle));
+    QCOMPARE(viewer->currentPage(), 3);
+
+    // Moving away and searching again starts from where the user is.
+    viewer->setCurrentPage(10);
+    QVERIFY(viewer->findNext(needle));
+    QCOMPARE(viewer->currentPage(), 3);
+    viewer->setCurrentPage(5);
+    QVERIFY(viewer->findNext(needle));
+    QCOMPARE(viewer->currentPage(), 7);
+}
+
+void TestViewerFind::currentHitIsHighlighted()
+{
+    auto viewer = show(withNeedles());
+    QVERIFY(viewer);
+    QVERIFY(viewer->findNext(QStringLiteral("agulha")));
+    QVERIFY(viewer->findNext(QStringLiteral("agulha"))); // the first of page 8
+    viewer::PageArea *area = viewer->pageArea();
+    const QImage shot = area->viewport()->grab().toImage();
+    const QRect page = area->pageRectInViewport(7);
+    const double scale = page.width() / 595.0;
+    const auto onScreen = [&](const QRectF &points) {
+        return QRectF(page.left() + points.left() * scale, page.top() + points.top() * scale,
+                      points.width() * scale, points.height() * scale)
+            .toRect();
+    };
+    const QList<QRectF> hits = area->hitsOn(7);
+    QCOMPARE(hits.size(), 2);
+    // Sample the highlight just inside each hit's top edge, above the letters.
+    const QColor current(shot.pixel(onScreen(hits.at(0)).topLeft() + QPoint(3, 2)));
+    const QColor other(shot.pixel(onScreen(hits.at(1)).topLeft() + QPoint(3, 2)));
+    QVERIFY2(current.blue() < 120 && current.red() > 200, qPrintable(current.name()));
+    QVERIFY2(other.blue() < 200 && other.red() > 200, qPrintable(other.name()));
+    QVERIFY(current.green() < other.green()); // the current hit is the stronger colour
+    // Nothing is highlighted away from the hits.
+    const QPoint blank(onScreen(hits.at(1)).right() + 30, onScreen(hits.at(1)).bottom() + 30);
+    QVERIFY(shot.rect().contains(blank));
+    QCOMPARE(QColor(shot.pixel(blank)), QColor(Qt::white));
+}
+
+void TestViewerFind::notFound()
+{
+    auto viewer = show(withNeedles());
+    QVERIFY(viewer);
+    viewer->setCurrentPage(2);
+    viewer->findChild<QAction *>(QStringLiteral("find"))->trigger();
+    QVERIFY(!viewer->findNext(QStringLiteral("inexistente")));
+    QCOMPARE(viewer->currentPage(), 2);
+    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("findStatus"))->text(),
+             QStringLiteral("Texto não encontrado."));
+    QVERIFY(viewer->pageArea()->hitsOn(2).isEmpty());
+    QVERIFY(viewer->findNext(QStringLiteral("agulha")));
+    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("findStatus"))->text(), QString());
+}
+
+void TestViewerFind::findBarFromTheKeyboard()
+{
+    auto viewer = show(withNeedles());
+    QVERIFY(viewer);
+    auto *bar = viewer->findChild<QWidget *>(QStringLiteral("findBar"));
+    auto *text = viewer->findChild<QLineEdit *>(QStringLiteral("findText"));
+    QVERIFY(!bar->isVisible());
+    viewer->pageArea()->setFocus();
+    QTest::keyClick(viewer->pageArea(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(text->hasFocus());
+    QTest::keyClicks(text, QStringLiteral("AGULHA"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(viewer->currentPage(), 3);
+    QTest::keyClick(text, Qt::Key_F3);
+    QCOMPARE(viewer->currentPage(), 7);
+    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(viewer->currentPage(), 3);
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(viewer->pageArea()->hitsOn(3).isEmpty()); // closing the bar clears the highlight
+}
+
+void TestViewerFind::groupPaneHiddenWithoutGroups()
+{
+    auto viewer = show(std::make_shared<FakeSource>(5));
+    QVERIFY(viewer);
+    QVERIFY(!viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"))->isVisible());
+    QVERIFY(!viewer->findChild<QAction *>(QStringLiteral("groups"))->isEnabled());
+}
+
+void TestViewerFind::groupPaneListsByLevel()
+{
+    auto source = std::make_shared<FakeSource>(12);
+    source->m_groups = {
+        {QStringLiteral("Região Sul"), 0, 0}, {QStringLiteral("Porto Alegre"), 1, 0},
+        {QStringLiteral("Curitiba"), 1, 3},   {QStringLiteral("Região Norte"), 0, 6},
+        {QStringLiteral("Manaus"), 1, 6},     {QStringLiteral("Centro"), 2, 8}};
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->topLevelItemCount(), 2);
+    QCOMPARE(pane->topLevelItem(0)->text(0), QStringLiteral("Região Sul"));
+    QCOMPARE(pane->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(pane->topLevelItem(0)->child(1)->text(0), QStringLiteral("Curitiba"));
+    QCOMPARE(pane->topLevelItem(1)->child(0)->child(0)->text(0), QStringLiteral("Centro"));
+
+    auto *toggle = viewer->findChild<QAction *>(QStringLiteral("groups"));
+    QVERIFY(toggle->isEnabled() && toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!pane->isVisible());
+    toggle->trigger();
+    QVERIFY(pane->isVisible());
+
+    // A source without groups hides the pane again.
+    viewer->setSource(std::make_shared<FakeSource>(3));
+    QVERIFY(!pane->isVisible());
+}
+
+void TestViewerFind::groupClickJumps_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+void TestViewerFind::groupClickJumps()
+{
+    QFETCH(bool, keyboard);
+    auto source = std::make_shared<FakeSource>(12);
+    source->m_groups = {{QStringLiteral("Região Sul"), 0, 0},
+                        {QStringLiteral("Região Norte"), 0, 9}};
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
+    QTreeWidgetItem *north = pane->topLevelItem(1);
+    if (keyboard) {
+        pane->setFocus();
+        pane->setCurrentItem(north);
+        QTest::keyClick(pane, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                          pane->visualItemRect(north).center());
+    }
+    QCOMPARE(viewer->currentPage(), 9);
+}
+
+void TestViewerFind::groupsArrivingLater()
+{
+    auto source = std::make_shared<FakeSource>(2);
+    source->m_complete = false;
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
+    QVERIFY(!pane->isVisible());
+    source->m_groups = {{QStringLiteral("Único"), 0, 1}};
+    source->m_complete = true;
+    source->grow(4);
+    emit source->finished();
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->topLevelItemCount(), 1);
+}
+
+QTEST_MAIN(TestViewerFind)
+#include "tst_viewerfind.moc"
