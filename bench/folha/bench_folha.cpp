@@ -26,6 +26,14 @@
 
 namespace {
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKilobytes()
 {
     rusage usage{};
@@ -74,6 +82,9 @@ double toPdf(folha::TextReportSource &source, const QString &pdfPath)
     QElapsedTimer timer;
     timer.start();
     source.waitForFinished();
+    for (int i = 0; i < source.pageCount(); ++i)
+        source.page(i);
+    const double built = timer.elapsed() / 1000.0;
     QPdfWriter writer(pdfPath);
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(source.pageSize(0), QPageSize::Point));
@@ -86,6 +97,7 @@ double toPdf(folha::TextReportSource &source, const QString &pdfPath)
         pages::paintPage(painter, source.page(i));
     }
     painter.end();
+    QTextStream(stdout) << "  (indexed and built every page in " << built << " s)\n";
     return timer.elapsed() / 1000.0;
 }
 
@@ -147,10 +159,11 @@ int main(int argc, char **argv)
     // 2. PDF of a shorter report, against enscript | ps2pdf.
     const QString small = dir + QStringLiteral("/vinte-mil.txt");
     generate(small, qint64(1) << 40, pdfLines);
+    const double cpuBefore = cpuSeconds();
     auto report = folha::TextReportSource::open(small);
     const double ours = toPdf(*report, dir + QStringLiteral("/folha.pdf"));
     out << pdfLines << "-line report: " << report->pageCount() << " pages to PDF in " << ours
-        << " s, " << QFileInfo(dir + QStringLiteral("/folha.pdf")).size() / 1024 << " KB\n";
+        << " s (" << cpuSeconds() - cpuBefore << " s of CPU), " << QFileInfo(dir + QStringLiteral("/folha.pdf")).size() / 1024 << " KB\n";
 
     const QString enscript = QStandardPaths::findExecutable(QStringLiteral("enscript"));
     const QString ps2pdf = QStandardPaths::findExecutable(QStringLiteral("ps2pdf"));

@@ -70,6 +70,10 @@ PageLayout::PageLayout(int widestLine, int cellWidth, int formLength)
     m_unitX = cell / m_cellWidth;
     const double sixth = m_scale / 6; // type no taller than a line at six lines per inch
     m_fontSize = std::min(cell / m_advance, sixth);
+    // The main pitch is drawn unscaled unless the type had to be kept below the line height.
+    m_baseStretch = cell / (m_advance * m_fontSize);
+    if (std::abs(m_baseStretch - 1.0) < 1e-9)
+        m_baseStretch = 1.0;
 }
 
 QFont PageLayout::font() const
@@ -130,7 +134,8 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
             item.font.setBold(first.flags & EscpInterpreter::Bold);
             item.font.setItalic(first.flags & EscpInterpreter::Italic);
             item.underline = first.flags & EscpInterpreter::Underline;
-            item.stretchX = first.width * sx / (m_advance * m_fontSize);
+            item.stretchX = first.width == m_cellWidth ? m_baseStretch
+                                                        : first.width * sx / (m_advance * m_fontSize);
             item.alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
             page.items.push_back(std::move(item));
             i = j;

@@ -44,6 +44,7 @@ private:
     double m_originY = 0;
     double m_fontSize = 10;
     double m_advance = 0.6; // the font's advance width per point of size
+    double m_baseStretch = 1.0;
 };
 
 } // namespace folha
