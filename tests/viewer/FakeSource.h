@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
+
 // Pages of text lines: "Página N" on top, then any lines a test puts on a page.
 class FakeSource final : public pages::PageSource
 {
@@ -24,6 +26,8 @@ public:
     {
         m_fetched.insert(index);
         m_pointers.append(platform::mousePointer());
+        if (m_onPage)
+            m_onPage(index);
         if (index == m_failingPage)
             modErros::RaiseOwn(modErros::PathFileAccess, QStringLiteral("Falha de leitura"));
         pages::Page page;
@@ -68,6 +72,7 @@ public:
     int m_countAfterRefresh = 0;
     int m_refreshes = 0;
     int m_failingPage = -1;
+    std::function<void(int)> m_onPage; // runs as each page is given out
     platform::MousePointer m_pointerDuringRefresh = platform::MousePointer::Default;
     mutable QSet<int> m_fetched;
     mutable QList<platform::MousePointer> m_pointers;

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -78,6 +79,7 @@ private slots:
     void exportPdf_data();
     void exportPdf();
     void exportFailureIsReported();
+    void cancelledExportLeavesNoFile();
     void refresh();
     void refreshNeedsASourceThatCan();
 
@@ -224,6 +226,28 @@ void TestViewerOutput::exportFailureIsReported()
     QVERIFY(boxes.messages().first().text.startsWith(
         QStringLiteral("Não foi possível criar o arquivo")));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestViewerOutput::cancelledExportLeavesNoFile()
+{
+    auto source = std::make_shared<FakeSource>(50);
+    auto viewer = show(source);
+    QVERIFY(viewer);
+    viewer->pageArea()->viewport()->grab(); // the pages in view are fetched now, not during export
+    // The user presses Cancel in the progress dialog while page 10 is written.
+    source->m_onPage = [&](int index) {
+        if (index != 10)
+            return;
+        auto *progress = viewer->findChild<QProgressDialog *>(QStringLiteral("jobProgress"));
+        QVERIFY(progress);
+        progress->cancel();
+    };
+    const QString path = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+    QVERIFY(!viewer->exportPdfTo(path));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!source->m_fetched.contains(20)); // it stopped there
+    QVERIFY(!viewer->findChild<QProgressDialog *>(QStringLiteral("jobProgress")));
+    QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
 }
 
 void TestViewerOutput::refresh()
