@@ -1,0 +1,93 @@
+-- Sample sales database for the example reports. Built into build/examples/vendas.db.
+PRAGMA foreign_keys = ON;
+BEGIN;
+
+CREATE TABLE regioes (
+  id INTEGER PRIMARY KEY,
+  nome TEXT NOT NULL,
+  gerente TEXT NOT NULL
+);
+INSERT INTO regioes VALUES
+  (1, 'Sudeste', 'Mariana Albuquerque'),
+  (2, 'Sul', 'Rafael Moreira'),
+  (3, 'Nordeste', 'Luciana Barbosa'),
+  (4, 'Centro-Oeste', 'Paulo Henrique Dias'),
+  (5, 'Norte', 'Ana Cláudia Farias');
+
+CREATE TABLE vendedores (
+  id INTEGER PRIMARY KEY,
+  nome TEXT NOT NULL,
+  regiao_id INTEGER NOT NULL REFERENCES regioes(id)
+);
+INSERT INTO vendedores VALUES
+  (1, 'Carlos Eduardo Lima', 1), (2, 'Fernanda Souza', 1), (3, 'João Pedro Santos', 1),
+  (4, 'Beatriz Oliveira', 2), (5, 'Gustavo Pereira', 2),
+  (6, 'Juliana Costa', 3), (7, 'Antônio Ribeiro', 3),
+  (8, 'Camila Martins', 4), (9, 'Ricardo Almeida', 5), (10, 'Patrícia Gomes', 5);
+
+CREATE TABLE produtos (
+  id INTEGER PRIMARY KEY,
+  nome TEXT NOT NULL,
+  categoria TEXT NOT NULL,
+  preco DECIMAL(10,2) NOT NULL
+);
+INSERT INTO produtos VALUES
+  (1, 'Papel sulfite A4 (caixa)', 'Papelaria', 189.90),
+  (2, 'Toner laser preto', 'Suprimentos', 349.00),
+  (3, 'Cartucho jato de tinta colorido', 'Suprimentos', 129.50),
+  (4, 'Impressora laser monocromática', 'Equipamentos', 1899.00),
+  (5, 'Etiquetas adesivas (pacote)', 'Papelaria', 45.80),
+  (6, 'Formulário contínuo 80 colunas', 'Papelaria', 215.00),
+  (7, 'Fita para impressora matricial', 'Suprimentos', 38.90),
+  (8, 'Multifuncional jato de tinta', 'Equipamentos', 1249.00);
+
+CREATE TABLE clientes (
+  id INTEGER PRIMARY KEY,
+  nome TEXT NOT NULL
+);
+INSERT INTO clientes VALUES
+  (1, 'Padaria Pão Dourado Ltda.'), (2, 'Escritório Contábil Exato'), (3, 'Clínica São Lucas'),
+  (4, 'Colégio Monteiro Lobato'), (5, 'Transportadora Rápido Sul'), (6, 'Mercado Bom Preço'),
+  (7, 'Advocacia Nogueira & Filhos'), (8, 'Prefeitura de Boa Esperança'), (9, 'Farmácia Vida Nova'),
+  (10, 'Construtora Horizonte');
+
+-- 360 sales over the first half of 2024, spread by simple arithmetic so the data is the
+-- same on every build.
+CREATE TABLE vendas (
+  id INTEGER PRIMARY KEY,
+  data DATE NOT NULL,
+  vendedor_id INTEGER NOT NULL REFERENCES vendedores(id),
+  regiao_id INTEGER NOT NULL REFERENCES regioes(id),
+  produto_id INTEGER NOT NULL REFERENCES produtos(id),
+  cliente TEXT NOT NULL,
+  quantidade INTEGER NOT NULL,
+  valor DECIMAL(12,2) NOT NULL
+);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 360)
+INSERT INTO vendas (id, data, vendedor_id, regiao_id, produto_id, cliente, quantidade, valor)
+SELECT i,
+       date('2024-01-02', '+' || ((i * 7) % 181) || ' days'),
+       v.id,
+       v.regiao_id,
+       p.id,
+       c.nome,
+       1 + (i * 13 + i / 11) % 9,
+       round(p.preco * (1 + (i * 13 + i / 11) % 9) * (100 - (i % 4) * 5) / 100.0, 2)
+FROM n
+JOIN vendedores v ON v.id = 1 + (i * 3 + i / 7) % 10
+JOIN produtos p ON p.id = 1 + (i * 7 + i / 5) % 8
+JOIN clientes c ON c.id = 1 + (i * 11) % 10;
+
+CREATE TABLE metas (
+  regiao_id INTEGER NOT NULL REFERENCES regioes(id),
+  trimestre TEXT NOT NULL,
+  meta DECIMAL(12,2) NOT NULL
+);
+INSERT INTO metas VALUES
+  (1, '1º trimestre', 95000.00), (1, '2º trimestre', 100000.00),
+  (2, '1º trimestre', 85000.00), (2, '2º trimestre', 90000.00),
+  (3, '1º trimestre', 55000.00), (3, '2º trimestre', 60000.00),
+  (4, '1º trimestre', 40000.00), (4, '2º trimestre', 42000.00),
+  (5, '1º trimestre', 58000.00), (5, '2º trimestre', 62000.00);
+
+COMMIT;
