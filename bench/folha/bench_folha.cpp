@@ -1,5 +1,5 @@
 // Benchmark of the text-report component (not a test).
-//   bench_folha [--mb N] [--lines N] [--keep DIR]
+//   bench_folha [--mb N] [--lines N] [--keep DIR] [--png FIRST_PAGE.png]
 // Generates a line-printer report of N megabytes (Windows-1252, printer codes, form feeds),
 // then reports the time to the first page, the time to index the whole file and the peak
 // memory; then writes a report of --lines lines to PDF and, when enscript and ps2pdf are
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -50,7 +51,7 @@ QByteArray reportLine(qint64 n)
     line += "  S\xe3o Paulo  ";
     line += QByteArray::number(n * 37 % 100000).rightJustified(10, ' ');
     line += ",00  ";
-    line += "\x1b-\x01" "OK" "\x1b-\x00";
+    line += QByteArray("\x1b-\x01" "OK" "\x1b-\x00", 8);
     line += "\r\n";
     return line;
 }
@@ -86,11 +87,11 @@ double toPdf(folha::TextReportSource &source, const QString &pdfPath)
         source.page(i);
     const double built = timer.elapsed() / 1000.0;
     QPdfWriter writer(pdfPath);
-    writer.setResolution(1200);
+    // One device unit per point, as paintPage expects for fonts sized in points.
+    writer.setResolution(72);
     writer.setPageSize(QPageSize(source.pageSize(0), QPageSize::Point));
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
-    painter.scale(1200.0 / 72.0, 1200.0 / 72.0);
     for (int i = 0; i < source.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
@@ -113,6 +114,7 @@ int main(int argc, char **argv)
     qint64 megabytes = 100;
     qint64 pdfLines = 20000;
     QString keep;
+    QString png;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--mb"))
@@ -121,6 +123,8 @@ int main(int argc, char **argv)
             pdfLines = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--keep"))
             keep = args[++i];
+        else if (args[i] == QLatin1String("--png"))
+            png = args[++i];
     }
     QTemporaryDir tmp;
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
@@ -149,6 +153,22 @@ int main(int argc, char **argv)
     out << "  whole index: " << total << " ms\n";
     out << "  peak memory: " << peakKilobytes() / 1024.0 << " MB (before opening "
         << before / 1024.0 << " MB; file " << size / 1048576.0 << " MB)\n";
+    if (!png.isEmpty()) {
+        // Page 1 at 150 dpi, to look at.
+        const double dpi = 150;
+        QImage image((source->pageSize(0) * dpi / 72).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        // Font sizes are in points and the painter's unit is one point, so the device
+        // must count 72 dots per inch or the type would be scaled twice.
+        image.setDotsPerMeterX(qRound(72 / 0.0254));
+        image.setDotsPerMeterY(qRound(72 / 0.0254));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(dpi / 72, dpi / 72);
+        pages::paintPage(painter, first);
+        painter.end();
+        image.save(png);
+    }
     timer.restart();
     const pages::Page last = source->page(source->pageCount() - 1);
     out << "  last page built in " << timer.nsecsElapsed() / 1e6 << " ms\n";
