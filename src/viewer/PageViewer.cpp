@@ -97,6 +97,7 @@ PageViewer::PageViewer(QWidget *parent)
     column->addWidget(m_splitter, 1);
     column->addWidget(m_findBar);
     setFocusProxy(m_area);
+    m_area->setFocus(); // keys scroll and turn pages as soon as the window opens
 
     connectActions();
     readSettings();

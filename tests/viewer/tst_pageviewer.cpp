@@ -73,6 +73,10 @@ void TestPageViewer::startsOnTheFirstPage()
     QVERIFY(!viewer->findChild<QAction *>(QStringLiteral("previousPage"))->isEnabled());
     QVERIFY(viewer->findChild<QAction *>(QStringLiteral("nextPage"))->isEnabled());
     QCOMPARE(viewer->zoomMode(), ZoomMode::FitWidth); // the default
+    // The keys work at once: the pages have the focus, not the page box.
+    QCOMPARE(QApplication::focusWidget(), viewer->pageArea());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(viewer->currentPage(), 19);
 }
 
 void TestPageViewer::navigationKeys_data()
