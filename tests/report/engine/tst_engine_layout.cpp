@@ -122,6 +122,7 @@ private slots:
     void selectionSortAndParameter();
     void errors_data();
     void errors();
+    void printerThatDoesNotExist();
 };
 
 void tst_EngineLayout::groupsTotalsAndPages()
@@ -323,6 +324,16 @@ void tst_EngineLayout::errors()
     const ErrObject err = errorOf([&] { layOut(dir, definition); });
     QCOMPARE(err.Number, number);
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+}
+
+void tst_EngineLayout::printerThatDoesNotExist()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    laid.report->SelectPrinter(u"winspool"_s, u"Impressora que não existe"_s, u"LPT1:"_s);
+    const ErrObject err = errorOf([&] { laid.report->PrintOut(false); });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PrintError));
+    QVERIFY2(err.Description.contains(u"Impressora que não existe"_s), qPrintable(err.Description));
 }
 
 QTEST_MAIN(tst_EngineLayout)
