@@ -3,6 +3,7 @@
 #include "Componentes.h"
 
 #include "components/ferramentas/ZVFerramentas.h"
+#include "components/folha/ZVFolha.h"
 
 #include "errors/modErros.h"
 
@@ -48,9 +49,21 @@ private:
     ZVFerramentas m_component;
 };
 
+class Folha final : public IZVFolha
+{
+public:
+    void setArquivoRelatorio(QString arquivo) override { m_component.setArquivoRelatorio(std::move(arquivo)); }
+    void setTitulo(QString titulo) override { m_component.setTitulo(std::move(titulo)); }
+    void Exibir(std::int32_t &numero32, std::int16_t &numero16) override { m_component.Exibir(numero32, numero16); }
+
+private:
+    ZVFolha m_component;
+};
+
 } // namespace
 
 void ZVApplication::instalarComponentes()
 {
-    componentes::definirFabricas({}, [] { return std::make_unique<Ferramentas>(); });
+    componentes::definirFabricas([] { return std::make_unique<Folha>(); },
+                                 [] { return std::make_unique<Ferramentas>(); });
 }

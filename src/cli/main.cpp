@@ -8,12 +8,23 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Standard error carries one line of our own on failure; Qt's notes would only crowd it.
+void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+} // namespace
+
 // zvprelo-render ARQUIVO -o SAIDA.pdf [--png PASTA] [--param NOME=VALOR]...
 int main(int argc, char *argv[])
 {
     // Rendering needs fonts but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ZV_DEBUG"))
+        qInstallMessageHandler(quietHandler);
     QGuiApplication app(argc, argv);
     modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
 

@@ -5,6 +5,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "report/modCrystalRdc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -280,6 +281,36 @@ private slots:
         QCOMPARE(shown.text.split(u"\r\n"_s).mid(2), detailLines);
         QVERIFY(w.cmdVisualizar->isEnabled());
         QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
+    }
+
+    void engineRouteChainWhenTheEngineIsMissing()
+    {
+        modCrystalRdc::ReleaseCrystalRdcApp();
+        modCrystalRdc::ScopedApplicationFactory noEngine([] { return nullptr; });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.txtArquivo->setText(file(u"VENDAS.RPT"_s));
+        w.cmdVisualizar_Click();
+        QCOMPARE(boxes.messages().size(), 1);
+        QCOMPARE(boxes.messages().first().text.split(u"\r\n"_s).mid(2),
+                 (QStringList{u"Erro número: 429"_s,
+                              u"Descrição: 'O componente não pode criar o objeto'"_s,
+                              u"Origem: modCrystalRdc.GetCrystalRdcApp()"_s,
+                              u"         <- CrystalRdcHelper.OpenReport()"_s,
+                              u"         <- frmZVPrelo.ExibirRelCrystal()"_s,
+                              u"         <- frmZVPrelo.cmdVisualizar_Click()"_s}));
+        QVERIFY(w.cmdVisualizar->isEnabled());
+    }
+
+    void unloadReleasesTheEngine()
+    {
+        modCrystalRdc::GetCrystalRdcApp();
+        QVERIFY(modCrystalRdc::HasCrystalRdcApp());
+        frmZVPrelo w;
+        w.show();
+        w.mnuArquivo[0]->trigger(); // "Sair"
+        QVERIFY(!w.isVisible());
+        QVERIFY(!modCrystalRdc::HasCrystalRdcApp());
     }
 
     void keys()

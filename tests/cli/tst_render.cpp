@@ -31,16 +31,6 @@ void write(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-int pdfPageCount(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ")
-               + pdf.count("/Type /Page/") + pdf.count("/Type /Page>"));
-}
-
 } // namespace
 
 class TestRender : public QObject

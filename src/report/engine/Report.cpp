@@ -1,12 +1,9 @@
 #include "Report.h"
 
-#include "LaidOutReport.h"
-#include "pages/PagePainter.h"
+#include "pages/PagePrinting.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPagedPaintDevice>
-#include <QPainter>
+#include "LaidOutReport.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -35,31 +32,6 @@ void Report::SelectPrinter(const QString &driver, const QString &device, const Q
     m_printerPort = port;
 }
 
-void Report::printTo(QPagedPaintDevice &device)
-{
-    const auto laidOut = LaidOutReport::layOut(*this);
-    const int count = laidOut->pageCount();
-    QPainter painter;
-    for (int i = 0; i < count; ++i) {
-        const pages::Page page = laidOut->page(i);
-        const QPageSize size(page.size, QPageSize::Point, QString(), QPageSize::ExactMatch);
-        device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
-        if (i == 0) {
-            if (!painter.begin(&device))
-                raise(PrintError, QStringLiteral("Não foi possível começar a impressão do relatório."));
-        } else if (!device.newPage()) {
-            raise(PrintError, QStringLiteral("Não foi possível passar para a página %1 na impressão.").arg(i + 1));
-        }
-        painter.save();
-        const double scale = device.logicalDpiX() / 72.0;
-        painter.scale(scale, device.logicalDpiY() / 72.0);
-        pages::paintPage(painter, page);
-        painter.restore();
-    }
-    if (painter.isActive() && !painter.end())
-        raise(PrintError, QStringLiteral("A impressão do relatório não pôde ser concluída."));
-}
-
 void Report::PrintOut(bool promptUser)
 {
     QPrinterInfo info;
@@ -80,7 +52,12 @@ void Report::PrintOut(bool promptUser)
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    printTo(printer);
+    // The page printer sizes fonts for the printer's resolution and fits each page.
+    const auto laidOut = LaidOutReport::layOut(*this);
+    const pages::PageRange all{0, laidOut->pageCount() - 1};
+    const pages::ExportResult result = pages::printPages(*laidOut, printer, all);
+    if (result.failed())
+        raise(PrintError, result.error);
 }
 
 } // namespace engine

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-class QPagedPaintDevice;
 
 namespace engine {
 
@@ -45,8 +44,6 @@ public:
     // Lays the report out and prints it; asks the user for the printer when promptUser.
     // Raises PrintError when no printer is available or the named one does not exist.
     void PrintOut(bool promptUser = false);
-    // Lays the report out and paints every page on `device` (a printer, a QPdfWriter).
-    void printTo(QPagedPaintDevice &device);
 
     // Definition, filled by the loader.
     QString m_name;
