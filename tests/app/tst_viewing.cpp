@@ -1,0 +1,150 @@
+// The program's one job end to end: the main window views a real report definition and a
+// real text report through the real components.
+#include "app/PictureButton.h"
+#include "app/ZVApplication.h"
+#include "app/frmZVPrelo.h"
+#include "components/folha/TextReportWindow.h"
+#include "report/CRViewer.h"
+#include "report/ParameterDialog.h"
+#include "report/ParameterPrompt.h"
+#include "report/frmCrystalRdcViewer.h"
+#include "report/engine/ParameterFieldDefinition.h"
+#include "report/engine/Report.h"
+#include "viewer/PageViewer.h"
+
+#include "errors/modErros.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kExamples = QString::fromUtf8(ZV_EXAMPLES_DIR);
+
+template <typename T>
+QList<T *> visibleWindows()
+{
+    QList<T *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+            found << t;
+    }
+    return found;
+}
+
+void closeAll()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestViewing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ZVApplication::instalarComponentes(); }
+    void cleanup() { closeAll(); }
+
+    void reportDefinitionOpensAPreview()
+    {
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        const QString path = kExamples + u"/vendas-lista.rpt"_s;
+        w.txtArquivo->setText(path);
+        w.cmdVisualizar_Click();
+        w.cmdVisualizar_Click(); // a second view opens a second window
+        QVERIFY2(boxes.messages().isEmpty(), boxes.messages().isEmpty() ? "" : qPrintable(boxes.messages().first().text));
+        const auto previews = visibleWindows<frmCrystalRdcViewer>();
+        QCOMPARE(previews.size(), 2);
+        QCOMPARE(previews.first()->windowTitle(),
+                 u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
+        QVERIFY(previews.first()->crViewer->pageViewer()->pageCount() > 1);
+
+        // Closing the main window leaves the previews open.
+        w.close();
+        QCOMPARE(visibleWindows<frmCrystalRdcViewer>().size(), 2);
+    }
+
+    void textReportOpensTheTextWindow()
+    {
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        const QString path = kExamples + u"/vendas-cp1252.txt"_s;
+        w.txtArquivo->setText(path);
+        w.cmdVisualizar_Click();
+        QVERIFY(boxes.messages().isEmpty());
+        const auto windows = visibleWindows<folha::TextReportWindow>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->windowTitle(), u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
+        QTRY_COMPARE(windows.first()->pageViewer()->pageCount(), 3);
+    }
+
+    void parametersAreAskedAndFeedTheEngine()
+    {
+        QStringList asked;
+        parametros::ScopedParameterPrompt prompt([&](engine::Report &report) {
+            std::vector<ParameterDialog::Definition> missing;
+            for (const auto &p : report.ParameterFields()) {
+                asked << p->Name();
+                missing.push_back(p);
+            }
+            ParameterDialog dialog(missing);
+            // Brazilian number typed into the currency field; dates keep their defaults.
+            auto *valor = dialog.findChild<QLineEdit *>(u"param_ValorMinimo"_s);
+            if (!valor)
+                return false;
+            valor->setText(u"1.500,50"_s);
+            return dialog.apply();
+        });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.txtArquivo->setText(kExamples + u"/vendas-parametros.rpt"_s);
+        w.cmdVisualizar_Click();
+        QVERIFY(boxes.messages().isEmpty());
+        QCOMPARE(asked, (QStringList{u"DataInicial"_s, u"DataFinal"_s, u"ValorMinimo"_s}));
+        const auto previews = visibleWindows<frmCrystalRdcViewer>();
+        QCOMPARE(previews.size(), 1);
+        const auto report = previews.first()->Report;
+        QCOMPARE(report->ParameterFields().GetItemByName(u"ValorMinimo"_s)->CurrentValue().toDouble(), 1500.5);
+        QCOMPARE(report->ParameterFields().GetItemByName(u"DataInicial"_s)->CurrentValue().toDate(),
+                 QDate(2024, 1, 1));
+        QVERIFY(previews.first()->crViewer->pageViewer()->pageCount() >= 1);
+    }
+
+    void badNumberKeepsTheDialogOpen()
+    {
+        platform::ScopedMessageBoxFake boxes;
+        auto p = std::make_shared<engine::ParameterFieldDefinition>(
+            u"Minimo"_s, engine::ParameterFieldDefinition::ValueType::Number, u"Valor mínimo"_s, QVariant());
+        ParameterDialog dialog({p});
+        dialog.findChild<QLineEdit *>(u"param_Minimo"_s)->setText(u"doze"_s);
+        QVERIFY(!dialog.apply());
+        QCOMPARE(boxes.messages().size(), 1);
+        QCOMPARE(boxes.messages().first().text, u"O valor de 'Valor mínimo' não é um número válido."_s);
+        QVERIFY(!p->HasCurrentValue());
+    }
+
+    void cancellingTheParametersClosesQuietly()
+    {
+        parametros::ScopedParameterPrompt cancel([](engine::Report &) { return false; });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.txtArquivo->setText(kExamples + u"/vendas-parametros.rpt"_s);
+        w.cmdVisualizar_Click();
+        QVERIFY(boxes.messages().isEmpty());
+        QVERIFY(visibleWindows<frmCrystalRdcViewer>().isEmpty());
+        QVERIFY(w.cmdVisualizar->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestViewing)
+#include "tst_viewing.moc"
