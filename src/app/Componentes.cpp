@@ -33,25 +33,11 @@ void definirFabricas(FolhaFactory folha, FerramentasFactory ferramentas)
     g_ferramentas = std::move(ferramentas);
 }
 
-ScopedFolhaFactory::ScopedFolhaFactory(FolhaFactory factory) : m_previous(std::move(g_folha))
-{
-    g_folha = std::move(factory);
-}
-
-ScopedFolhaFactory::~ScopedFolhaFactory()
-{
-    g_folha = std::move(m_previous);
-}
+ScopedFolhaFactory::ScopedFolhaFactory(FolhaFactory factory) : ScopedValue(g_folha, std::move(factory)) {}
 
 ScopedFerramentasFactory::ScopedFerramentasFactory(FerramentasFactory factory)
-    : m_previous(std::move(g_ferramentas))
+    : ScopedValue(g_ferramentas, std::move(factory))
 {
-    g_ferramentas = std::move(factory);
-}
-
-ScopedFerramentasFactory::~ScopedFerramentasFactory()
-{
-    g_ferramentas = std::move(m_previous);
 }
 
 } // namespace componentes

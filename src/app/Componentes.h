@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedValue.h"
+
 #include <QObject>
 #include <QString>
 
@@ -38,28 +40,16 @@ std::unique_ptr<IZVFerramentas> criarZVFerramentas();
 // Installs the factories the program uses (main() does this once).
 void definirFabricas(FolhaFactory folha, FerramentasFactory ferramentas);
 
-class ScopedFolhaFactory
+class ScopedFolhaFactory : public platform::ScopedValue<FolhaFactory>
 {
 public:
     explicit ScopedFolhaFactory(FolhaFactory factory);
-    ~ScopedFolhaFactory();
-    ScopedFolhaFactory(const ScopedFolhaFactory &) = delete;
-    ScopedFolhaFactory &operator=(const ScopedFolhaFactory &) = delete;
-
-private:
-    FolhaFactory m_previous;
 };
 
-class ScopedFerramentasFactory
+class ScopedFerramentasFactory : public platform::ScopedValue<FerramentasFactory>
 {
 public:
     explicit ScopedFerramentasFactory(FerramentasFactory factory);
-    ~ScopedFerramentasFactory();
-    ScopedFerramentasFactory(const ScopedFerramentasFactory &) = delete;
-    ScopedFerramentasFactory &operator=(const ScopedFerramentasFactory &) = delete;
-
-private:
-    FerramentasFactory m_previous;
 };
 
 } // namespace componentes

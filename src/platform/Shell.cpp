@@ -6,7 +6,7 @@
 namespace platform {
 
 namespace {
-ScopedShellFake::Handler g_handler;
+ShellHandler g_handler;
 }
 
 bool openInTextEditor(const QString &path)
@@ -16,14 +16,6 @@ bool openInTextEditor(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-ScopedShellFake::ScopedShellFake(Handler handler) : m_previous(std::move(g_handler))
-{
-    g_handler = std::move(handler);
-}
-
-ScopedShellFake::~ScopedShellFake()
-{
-    g_handler = std::move(m_previous);
-}
+ScopedShellFake::ScopedShellFake(ShellHandler handler) : ScopedValue(g_handler, std::move(handler)) {}
 
 } // namespace platform

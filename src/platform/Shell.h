@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedValue.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,17 +13,11 @@ namespace platform {
 bool openInTextEditor(const QString &path);
 
 // While alive, requests to open files are handed to the given function instead.
-class ScopedShellFake
+using ShellHandler = std::function<bool(const QString &path)>;
+class ScopedShellFake : public ScopedValue<ShellHandler>
 {
 public:
-    using Handler = std::function<bool(const QString &path)>;
-    explicit ScopedShellFake(Handler handler);
-    ~ScopedShellFake();
-    ScopedShellFake(const ScopedShellFake &) = delete;
-    ScopedShellFake &operator=(const ScopedShellFake &) = delete;
-
-private:
-    Handler m_previous;
+    explicit ScopedShellFake(ShellHandler handler);
 };
 
 } // namespace platform

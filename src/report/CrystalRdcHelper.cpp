@@ -6,6 +6,7 @@
 #include "report/engine/Application.h"
 #include "report/engine/DatabaseTable.h"
 #include "report/engine/EngineError.h"
+#include "report/engine/formula/Formula.h"
 #include "report/engine/Report.h"
 #include "report/engine/ReportObject.h"
 #include "report/engine/Section.h"
@@ -26,26 +27,6 @@ namespace {
 
 const QString kModulo = u"CrystalRdcHelper"_s;
 
-bool isNumericType(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isDateZero(const QVariant &value)
 {
@@ -76,7 +57,7 @@ Impressora Impressora::fromPrinter(const QPrinter &printer)
 bool CrystalRdcHelper::asPosition(const QVariant &value, int &position)
 {
     double number = 0;
-    if (isNumericType(value)) {
+    if (engine::isNumericVariant(value)) {
         number = value.toDouble();
     } else if (value.typeId() == QMetaType::QString) {
         const QString text = value.toString().trimmed();

@@ -36,14 +36,6 @@ bool perguntar(engine::Report &report, QWidget *parent)
     return askWithDialog(report, parent);
 }
 
-ScopedParameterPrompt::ScopedParameterPrompt(Prompt prompt) : m_previous(std::move(g_prompt))
-{
-    g_prompt = std::move(prompt);
-}
-
-ScopedParameterPrompt::~ScopedParameterPrompt()
-{
-    g_prompt = std::move(m_previous);
-}
+ScopedParameterPrompt::ScopedParameterPrompt(Prompt prompt) : ScopedValue(g_prompt, std::move(prompt)) {}
 
 } // namespace parametros

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedValue.h"
+
 #include <functional>
 
 class QWidget;
@@ -16,16 +18,10 @@ bool perguntar(engine::Report &report, QWidget *parent);
 
 // Tests answer in place of the dialog with the guard.
 using Prompt = std::function<bool(engine::Report &report)>;
-class ScopedParameterPrompt
+class ScopedParameterPrompt : public platform::ScopedValue<Prompt>
 {
 public:
     explicit ScopedParameterPrompt(Prompt prompt);
-    ~ScopedParameterPrompt();
-    ScopedParameterPrompt(const ScopedParameterPrompt &) = delete;
-    ScopedParameterPrompt &operator=(const ScopedParameterPrompt &) = delete;
-
-private:
-    Prompt m_previous;
 };
 
 } // namespace parametros

@@ -133,14 +133,8 @@ void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho)
 }
 
 ScopedApplicationFactory::ScopedApplicationFactory(ApplicationFactory f)
-    : m_previous(std::move(factory()))
+    : ScopedValue(factory(), std::move(f))
 {
-    factory() = std::move(f);
-}
-
-ScopedApplicationFactory::~ScopedApplicationFactory()
-{
-    factory() = std::move(m_previous);
 }
 
 } // namespace modCrystalRdc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedValue.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,16 +29,10 @@ inline const QString kCaminhoDumpPadrao = QStringLiteral("C:\\CDO_Dump.txt");
 // How the application object is created; a factory that gives nothing means the engine
 // cannot be created. Tests install their own with the guard.
 using ApplicationFactory = std::function<std::shared_ptr<engine::Application>()>;
-class ScopedApplicationFactory
+class ScopedApplicationFactory : public platform::ScopedValue<ApplicationFactory>
 {
 public:
     explicit ScopedApplicationFactory(ApplicationFactory factory);
-    ~ScopedApplicationFactory();
-    ScopedApplicationFactory(const ScopedApplicationFactory &) = delete;
-    ScopedApplicationFactory &operator=(const ScopedApplicationFactory &) = delete;
-
-private:
-    ApplicationFactory m_previous;
 };
 
 } // namespace modCrystalRdc

@@ -20,23 +20,6 @@ struct Accumulator
     QVariant max;
 };
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -156,7 +139,7 @@ std::vector<int> ReportRun::matching(const std::vector<Formula> &linkFields, con
     auto keyOf = [](const QVariantList &list) {
         QStringList parts;
         for (const QVariant &v : list)
-            parts.append(v.isNull() ? QStringLiteral("\x01") : isNumber(v) ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+            parts.append(v.isNull() ? QStringLiteral("\x01") : isNumericVariant(v) ? QString::number(v.toDouble(), 'g', 17) : v.toString());
         return parts.join(QChar(0x1F));
     };
     QString id;
@@ -214,7 +197,7 @@ void ReportRun::analyse(std::vector<int> records)
                 continue;
             ++acc.count;
             if (slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Average) {
-                if (!isNumber(value))
+                if (!isNumericVariant(value))
                     raise(FormulaEvaluation, QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
                                                  .arg(m_formulas[slot.formula].name(), value.toString()));
                 acc.sum += value.toDouble();
@@ -388,7 +371,7 @@ int ReportRun::compareValues(const QVariant &a, const QVariant &b)
     const bool nullB = b.isNull();
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
+    if (isNumericVariant(a) && isNumericVariant(b)) {
         const double x = a.toDouble();
         const double y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);

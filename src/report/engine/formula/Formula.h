@@ -97,6 +97,10 @@ private:
 // "R$ 1.234,56", dates "dd/MM/yyyy". `format` is a number pattern ("#,##0.00", "0",
 // "R$ #,##0.00"...), "moeda"/"currency", a date pattern ("dd/MM/yyyy", "HH:mm"...) or,
 // for booleans, "textoVerdadeiro;textoFalso". Null gives an empty text.
+// True for the numeric types a value can hold (booleans count, as the classic engine counts
+// them); texts, dates and null do not.
+bool isNumericVariant(const QVariant &value);
+
 QString formatValue(const QVariant &value, const QString &format = QString());
 
 } // namespace engine

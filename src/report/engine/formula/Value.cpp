@@ -7,6 +7,30 @@
 #include <cmath>
 
 namespace engine {
+
+bool isNumericVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace formula_detail {
 
 QString typeName(ValueType type)
@@ -30,24 +54,11 @@ bool fromVariant(const QVariant &variant, Value &out)
         out = std::monostate();
         return true;
     }
+    if (variant.typeId() != QMetaType::Bool && isNumericVariant(variant)) {
+        out = variant.toDouble();
+        return true;
+    }
     switch (variant.typeId()) {
-    case QMetaType::Double:
-        out = variant.toDouble();
-        return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-        out = variant.toDouble();
-        return true;
     case QMetaType::QString:
         out = variant.toString();
         return true;
