@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 
 namespace folha {
 
@@ -24,12 +25,26 @@ TextReportWindow::TextReportWindow(std::shared_ptr<TextReportSource> source, con
     m_viewer->setSource(std::move(source));
     setCentralWidget(m_viewer);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // The size the user last gave such a window, else most of the screen.
+    const QSettings settings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
+    const QSize saved = settings.value(QStringLiteral("folha/tamanho")).toSize();
+    if (saved.isValid()) {
+        resize(saved);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         resize(available.width() * 2 / 3, available.height() * 9 / 10);
     }
 }
 
 TextReportWindow::~TextReportWindow() = default;
+
+void TextReportWindow::closeEvent(QCloseEvent *event)
+{
+    if (!isMaximized() && !isMinimized()) {
+        QSettings settings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
+        settings.setValue(QStringLiteral("folha/tamanho"), size());
+    }
+    QMainWindow::closeEvent(event);
+}
 
 } // namespace folha

@@ -24,6 +24,9 @@ public:
 
     viewer::PageViewer *pageViewer() const { return m_viewer; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     viewer::PageViewer *m_viewer = nullptr;
 };
