@@ -6,9 +6,14 @@
 #include "report/engine/Report.h"
 #include "viewer/PageViewer.h"
 
-#include "errors/modErros.h"
+#include "report/engine/EngineError.h"
 
+#include "errors/modErros.h"
+#include "platform/MousePointer.h"
+
+#include <QApplication>
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -39,7 +44,25 @@ bool CRViewer::ViewReport()
     if (!parametros::perguntar(*m_report, window()))
         return false;
     m_viewer->setDocumentTitle(window()->windowTitle());
-    m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report));
+
+    // A long layout shows its progress after a moment and can be cancelled.
+    QProgressDialog progress(u"Preparando o relatório..."_s, u"Cancelar"_s, 0, 100, window());
+    progress.setWindowTitle(window()->windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(700);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    const auto onProgress = [&progress](int percent) {
+        progress.setValue(percent);
+        return !progress.wasCanceled();
+    };
+    try {
+        m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report, nullptr, onProgress));
+    } catch (const ErrRaised &raised) {
+        if (raised.err().Number == engine::Cancelled)
+            return false;
+        throw;
+    }
     return true;
 }
 

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<engine::Report> ReportSource() const { return m_report; }
 
     // Asks for the parameters that have no value, lays the report out and shows it.
-    // False when the user cancelled the parameters: nothing is shown.
+    // False when the user cancelled the parameters or the layout: nothing is shown.
     bool ViewReport();
 
     // New place and size, in twips of the window's client area.

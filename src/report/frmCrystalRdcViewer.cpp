@@ -39,7 +39,7 @@ void frmCrystalRdcViewer::PreviewReport(std::shared_ptr<engine::Report> &report,
         Report = report;
         crViewer->setReportSource(report);
         if (!crViewer->ViewReport()) {
-            // The user cancelled the parameters: the window goes, with no message.
+            // The user cancelled (parameters or layout): the window goes, with no message.
             platform::setMousePointer(platform::MousePointer::Default);
             close();
             return;

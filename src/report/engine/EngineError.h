@@ -28,6 +28,7 @@ enum Error : std::int32_t {
     MissingParameter = static_cast<std::int32_t>(0x80044007u),
     PrintError = static_cast<std::int32_t>(0x80044008u),
     InvalidArgument = static_cast<std::int32_t>(0x80044009u),
+    Cancelled = static_cast<std::int32_t>(0x8004400Au),
 };
 
 [[noreturn]] inline void raise(std::int32_t number, const QString &description)

@@ -6,12 +6,13 @@
 
 namespace engine {
 
-LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent)
+LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent,
+                             const std::function<bool(int percent)> &progress)
     : pages::PageSource(parent), m_report(std::move(report))
 {
     if (!m_report)
         raise(InvalidArgument, QStringLiteral("Nenhum relatório foi dado para visualizar."));
-    build(*m_report);
+    build(*m_report, progress);
 }
 
 LaidOutReport::LaidOutReport(const Report &report, std::nullptr_t)
@@ -26,10 +27,10 @@ std::unique_ptr<LaidOutReport> LaidOutReport::layOut(const Report &report)
     return std::unique_ptr<LaidOutReport>(new LaidOutReport(report, nullptr));
 }
 
-void LaidOutReport::build(const Report &report)
+void LaidOutReport::build(const Report &report, const std::function<bool(int percent)> &progress)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    ReportLayout::Result result = ReportLayout::layOut(report, now);
+    ReportLayout::Result result = ReportLayout::layOut(report, now, progress);
     m_pages = std::move(result.pages);
     m_groups = std::move(result.groups);
     m_printTime = now;

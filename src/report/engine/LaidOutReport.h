@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -17,7 +18,10 @@ class LaidOutReport final : public pages::PageSource
     Q_OBJECT
 public:
     // Lays `report` out at once; raises the engine's errors (data, formulas, parameters).
-    explicit LaidOutReport(std::shared_ptr<Report> report, QObject *parent = nullptr);
+    // `progress` hears the share done (0-100) now and then; returning false cancels the
+    // layout with the engine's Cancelled error.
+    explicit LaidOutReport(std::shared_ptr<Report> report, QObject *parent = nullptr,
+                           const std::function<bool(int percent)> &progress = {});
     ~LaidOutReport() override;
 
     // Lays out a report that the caller keeps alive; such a result cannot refresh.
@@ -38,7 +42,7 @@ public:
 
 private:
     LaidOutReport(const Report &report, std::nullptr_t);
-    void build(const Report &report);
+    void build(const Report &report, const std::function<bool(int percent)> &progress = {});
 
     std::shared_ptr<Report> m_report;
     std::unique_ptr<PageStore> m_pages;

@@ -51,6 +51,14 @@ public:
     int pageCount() const { return m_page; }
     QList<pages::GroupEntry> groups;
 
+    // Reports this pass's records as the share [from, to] of the whole work.
+    void reportProgress(const ReportLayout::Progress &progress, int from, int to)
+    {
+        m_progress = progress;
+        m_progressFrom = from;
+        m_progressTo = to;
+    }
+
 protected:
     void groupStart(int level, int position) override
     {
@@ -223,11 +231,25 @@ private:
     int m_position = -1;
     bool m_bodyOnPage = false;
     bool m_pendingBreak = false;
+    ReportLayout::Progress m_progress;
+    int m_progressFrom = 0;
+    int m_progressTo = 100;
+
+    void recordDone(int position, int count) override
+    {
+        constexpr int kStep = 1000; // often enough to feel live, rare enough to cost nothing
+        if (!m_progress || (position + 1) % kStep != 0)
+            return;
+        const int percent = m_progressFrom + int(qint64(m_progressTo - m_progressFrom) * (position + 1) / count);
+        if (!m_progress(percent))
+            raise(Cancelled, QStringLiteral("A preparação do relatório foi cancelada."));
+    }
 };
 
 } // namespace
 
-ReportLayout::Result ReportLayout::layOut(const Report &report, const QDateTime &printTime)
+ReportLayout::Result ReportLayout::layOut(const Report &report, const QDateTime &printTime,
+                                          const Progress &progress)
 {
     const PageSetup &setup = report.m_page;
     const QSizeF pageSize(setup.size.width() / 20.0, setup.size.height() / 20.0);
@@ -238,12 +260,14 @@ ReportLayout::Result ReportLayout::layOut(const Report &report, const QDateTime 
     if (run.usesTotalPageCount()) {
         PageStore counting(pageSize);
         Paginator pass(report, run, counting, printTime, 0, false);
+        pass.reportProgress(progress, 0, 50);
         pass.run();
         totalPages = pass.pageCount();
     }
     Result result;
     result.pages = std::make_unique<PageStore>(pageSize);
     Paginator pass(report, run, *result.pages, printTime, totalPages, true);
+    pass.reportProgress(progress, run.usesTotalPageCount() ? 50 : 0, 100);
     pass.run();
     result.groups = pass.groups;
     return result;

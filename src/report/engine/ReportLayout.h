@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -24,7 +25,12 @@ public:
         QList<pages::GroupEntry> groups;
     };
 
-    static Result layOut(const Report &report, const QDateTime &printTime = QDateTime::currentDateTime());
+    // Told the share of the work done, from 0 to 100, now and then; returning false stops
+    // the layout with the engine's Cancelled error.
+    using Progress = std::function<bool(int percent)>;
+
+    static Result layOut(const Report &report, const QDateTime &printTime = QDateTime::currentDateTime(),
+                         const Progress &progress = {});
 };
 
 } // namespace engine

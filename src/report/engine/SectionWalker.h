@@ -69,6 +69,7 @@ public:
             }
             for (const Section *s : details)
                 section(*s, p);
+            recordDone(p, n);
         }
         for (int level = levels - 1; n > 0 && level >= 0; --level) {
             for (const Section *s : groupFooters[level])
@@ -82,6 +83,7 @@ public:
 protected:
     virtual void groupStart(int level, int position) { Q_UNUSED(level) Q_UNUSED(position) }
     virtual void groupEnd(int level) { Q_UNUSED(level) }
+    virtual void recordDone(int position, int count) { Q_UNUSED(position) Q_UNUSED(count) }
     virtual void section(const Section &section, int position) = 0;
 };
 

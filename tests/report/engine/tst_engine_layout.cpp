@@ -5,6 +5,8 @@
 #include "report/engine/LaidOutReport.h"
 #include "report/engine/RowSet.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -123,6 +125,7 @@ private slots:
     void errors_data();
     void errors();
     void printerThatDoesNotExist();
+    void progressAndCancel();
 };
 
 void tst_EngineLayout::groupsTotalsAndPages()
@@ -334,6 +337,34 @@ void tst_EngineLayout::printerThatDoesNotExist()
     const ErrObject err = errorOf([&] { laid.report->PrintOut(false); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PrintError));
     QVERIFY2(err.Description.contains(u"Impressora que não existe"_s), qPrintable(err.Description));
+}
+
+void tst_EngineLayout::progressAndCancel()
+{
+    QTemporaryDir dir;
+    auto many = std::make_shared<engine::RowSet>(sales()->columns());
+    for (int i = 0; i < 5000; ++i)
+        many->addRow({i < 2500 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("item %1").arg(i), 1.0});
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(baseReport()).toJson()));
+    report->Database().Tables().Item(1)->SetDataSource(many, 3);
+
+    // The total page count takes a counting pass first: progress runs through both passes.
+    QList<int> seen;
+    engine::LaidOutReport whole(report, nullptr, [&](int percent) {
+        seen << percent;
+        return true;
+    });
+    QVERIFY(whole.pageCount() > 1);
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QVERIFY(seen.first() > 0 && seen.last() <= 100);
+
+    const ErrObject err = errorOf([&] {
+        engine::LaidOutReport cancelled(report, nullptr, [](int) { return false; });
+    });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::Cancelled));
+    QCOMPARE(err.Source, engine::errorSource());
 }
 
 QTEST_MAIN(tst_EngineLayout)
