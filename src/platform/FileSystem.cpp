@@ -51,13 +51,22 @@ QString Dir(const QString &path)
         return QString();
     const QFileInfo info(path);
     const QString pattern = info.fileName();
-    if (pattern.isEmpty())
+    if (pattern.isEmpty() || isHiddenName(pattern))
         return QString();
-    QDir folder = info.dir();
-    const QStringList names = folder.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot,
-                                               QDir::Name);
+    const bool wildcard = pattern.contains(QLatin1Char('*')) || pattern.contains(QLatin1Char('?'));
+    if (!wildcard)
+        return info.isFile() ? pattern : QString();
+
+    // Only "*" and "?" are wildcards (not "[...]"), and names compare as the file system
+    // stores them.
+    QString expression = QRegularExpression::escape(pattern);
+    expression.replace(QLatin1String("\\*"), QLatin1String(".*"));
+    expression.replace(QLatin1String("\\?"), QLatin1String("."));
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QStringList names = info.dir().entryList(QDir::Files, QDir::Name);
     for (const QString &name : names) {
-        if (!isHiddenName(name))
+        if (!isHiddenName(name) && matcher.match(name).hasMatch())
             return name;
     }
     return QString();
