@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -261,8 +264,59 @@ void frmZVPrelo::txtArquivo_GotFocus()
     modErros::Ignore([this] { txtArquivo->setSelection(0, txtArquivo->text().size()); });
 }
 
+void frmZVPrelo::OLEDragDrop(const QMimeData *data)
+{
+    modErros::PassOn(kModulo, u"OLEDragDrop()"_s, [&] {
+        // Only a list of files counts; the first one dropped goes into the text box.
+        if (!data || !data->hasUrls())
+            return;
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile()) {
+                txtArquivo->setText(QDir::toNativeSeparators(url.toLocalFile()));
+                return;
+            }
+        }
+    });
+}
+
+void frmZVPrelo::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->acceptProposedAction(); // nothing restricts what may be dragged over the window
+}
+
+void frmZVPrelo::dropEvent(QDropEvent *event)
+{
+    dropOn(this, event);
+}
+
+// The drop handlers of the window, the frame and the text box: each hands the data to the
+// shared routine and shows its own failures.
+bool frmZVPrelo::dropOn(QObject *target, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        static_cast<QDragMoveEvent *>(event)->acceptProposedAction();
+        return true;
+    case QEvent::Drop: {
+        const QString rotina = target == txtArquivo ? u"txtArquivo_OLEDragDrop()"_s
+                               : target == fraPrelo ? u"fraPrelo_OLEDragDrop()"_s
+                                                    : u"Form_OLEDragDrop()"_s;
+        auto *drop = static_cast<QDropEvent *>(event);
+        modErros::Show(kModulo, rotina, [&] { OLEDragDrop(drop->mimeData()); });
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool frmZVPrelo::eventFilter(QObject *watched, QEvent *event)
 {
+    // The text box would paste dropped text itself; the frame would ignore the drop.
+    if ((watched == txtArquivo || watched == fraPrelo) && dropOn(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPushButton;
 
 // The start-up window: names one report file and views it.
@@ -45,11 +46,15 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
     void createMenus();
     void Form_KeyPress(int keyAscii);
+    void OLEDragDrop(const QMimeData *data);
+    bool dropOn(QObject *target, QEvent *event);
     void txtArquivo_GotFocus();
 
     QString ReportTitle(const QString &path);

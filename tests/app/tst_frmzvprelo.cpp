@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,6 +391,49 @@ private slots:
         QCOMPARE(lines[2], u"Zarvela Informática S/S Ltda"_s);
         QVERIFY(lines[3].startsWith(u"Tel: "_s));
         QVERIFY(lines[5].startsWith(u"https://"_s));
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<int>("target"); // 0 window, 1 frame, 2 text box
+        QTest::addColumn<int>("content"); // 0 three files, 1 a folder, 2 text only
+        QTest::addColumn<QString>("expected");
+        const QString first = file(u"listagem.txt"_s);
+        QTest::newRow("three files on the frame") << 1 << 0 << first;
+        QTest::newRow("three files on the window") << 0 << 0 << first;
+        QTest::newRow("three files on the text box") << 2 << 0 << first;
+        QTest::newRow("a folder") << 2 << 1 << file(u"pasta.txt"_s);
+        QTest::newRow("text only leaves the box alone") << 2 << 2 << u"antes"_s;
+    }
+
+    void drops()
+    {
+        QFETCH(int, target);
+        QFETCH(int, content);
+        QFETCH(QString, expected);
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        frmZVPrelo w;
+        w.show();
+        w.txtArquivo->setText(u"antes"_s);
+        QMimeData data;
+        if (content == 0)
+            data.setUrls({QUrl::fromLocalFile(file(u"listagem.txt"_s)), QUrl::fromLocalFile(file(u"vendas.rpt"_s)),
+                          QUrl::fromLocalFile(file(u"semextensao"_s))});
+        else if (content == 1)
+            data.setUrls({QUrl::fromLocalFile(file(u"pasta.txt"_s))});
+        else
+            data.setText(u"um texto qualquer"_s);
+        QWidget *widget = target == 0 ? static_cast<QWidget *>(&w)
+                                      : target == 1 ? static_cast<QWidget *>(w.fraPrelo) : w.txtArquivo;
+        const QPoint at(3, 3);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        QCOMPARE(w.txtArquivo->text(), expected);
+        QVERIFY(log.calls.isEmpty()); // a drop never starts viewing
     }
 
     void textSelectedOnFocus()
