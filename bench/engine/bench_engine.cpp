@@ -97,6 +97,8 @@ const char *kReport = R"json({
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int records = 100000;
@@ -154,6 +156,12 @@ int main(int argc, char **argv)
             << QString::number(pageCount / pdfSeconds, 'f', 0) << " pages/s, " << QFile(pdf).size() / 1024 << " KB\n";
         out << "total: " << QString::number(layoutSeconds + pdfSeconds, 'f', 2) << " s; peak memory "
             << peakKilobytes() / 1024 << " MB\n";
+        out << "metric " << pageCount << " pages pages\n"
+            << "metric " << layoutSeconds << " s layout\n"
+            << "metric " << records / layoutSeconds << " records/s layout: records per second\n"
+            << "metric " << pageCount / layoutSeconds << " pages/s layout: pages per second\n"
+            << "metric " << pdfSeconds << " s PDF writing\n"
+            << "metric " << pageCount / pdfSeconds << " pages/s PDF writing: pages per second\n";
         for (int i = 0; !pngPrefix.isEmpty() && i < std::min(pageCount, 3); ++i)
             pages::renderPageImage(laidOut.page(i), 100).save(QStringLiteral("%1-%2.png").arg(pngPrefix).arg(i + 1));
     } catch (const ErrRaised &raised) {

@@ -1,9 +1,10 @@
 // Benchmark of the text-report component (not a test).
-//   bench_folha [--mb N] [--lines N] [--keep DIR] [--png FIRST_PAGE.png]
+//   bench_folha [--mb N] [--lines N] [--keep DIR] [--png FIRST_PAGE.png] [--no-compare]
 // Generates a line-printer report of N megabytes (Windows-1252, printer codes, form feeds),
 // then reports the time to the first page, the time to index the whole file and the peak
 // memory; then writes a report of --lines lines to PDF and, when enscript and ps2pdf are
-// installed, converts the same file with enscript | ps2pdf for comparison.
+// installed and --no-compare is not given, converts the same file with enscript | ps2pdf
+// for comparison (bench/run compares them as whole processes instead).
 #include "components/folha/TextReportSource.h"
 #include "pages/PagePainter.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
     QString keep;
     QString png;
     const QStringList args = app.arguments();
+    const bool compare = !args.contains(QLatin1String("--no-compare"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--mb"))
             megabytes = args[++i].toLongLong();
@@ -153,6 +155,10 @@ int main(int argc, char **argv)
     out << "  whole index: " << total << " ms\n";
     out << "  peak memory: " << peakKilobytes() / 1024.0 << " MB (before opening "
         << before / 1024.0 << " MB; file " << size / 1048576.0 << " MB)\n";
+    out << "metric " << size / 1048576.0 << " MB large report: size\n"
+        << "metric " << source->pageCount() << " pages large report: pages\n"
+        << "metric " << firstPage << " ms large report: first page built\n"
+        << "metric " << total << " ms large report: whole file indexed\n";
     if (!png.isEmpty()) {
         // Page 1 at 150 dpi, to look at.
         const double dpi = 150;
@@ -179,6 +185,7 @@ int main(int argc, char **argv)
     // 2. PDF of a shorter report, against enscript | ps2pdf.
     const QString small = dir + QStringLiteral("/vinte-mil.txt");
     generate(small, qint64(1) << 40, pdfLines);
+    out.flush(); // toPdf prints through a stream of its own
     const double cpuBefore = cpuSeconds();
     auto report = folha::TextReportSource::open(small);
     const double ours = toPdf(*report, dir + QStringLiteral("/folha.pdf"));
@@ -187,6 +194,10 @@ int main(int argc, char **argv)
 
     const QString enscript = QStandardPaths::findExecutable(QStringLiteral("enscript"));
     const QString ps2pdf = QStandardPaths::findExecutable(QStringLiteral("ps2pdf"));
+    out << "metric " << report->pageCount() << " pages " << pdfLines << "-line report: pages\n"
+        << "metric " << ours << " s " << pdfLines << "-line report: PDF written\n";
+    if (!compare)
+        return 0;
     if (enscript.isEmpty() || ps2pdf.isEmpty()) {
         out << "enscript | ps2pdf: skipped (install the Debian packages enscript and ghostscript)\n";
         return 0;
