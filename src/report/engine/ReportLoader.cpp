@@ -44,7 +44,7 @@ QString parseErrorText(QJsonParseError::ParseError error)
     case QJsonParseError::UnterminatedString:
         return QStringLiteral("um texto não foi fechado com aspas");
     case QJsonParseError::MissingObject:
-        return QStringLiteral("o arquivo deve conter um objeto JSON");
+        return QStringLiteral("esperava um valor ou um objeto aqui (há uma vírgula sobrando?)");
     case QJsonParseError::DeepNesting:
         return QStringLiteral("aninhamento profundo demais");
     case QJsonParseError::DocumentTooLarge:
@@ -320,7 +320,9 @@ std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QStrin
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        const qsizetype offset = error.error == QJsonParseError::NoError ? 0 : std::min<qsizetype>(error.offset, text.size());
+        // Qt's offset stands just past the character that broke the parse; name that character.
+        const qsizetype offset =
+            error.error == QJsonParseError::NoError ? 0 : std::clamp<qsizetype>(error.offset - 1, 0, text.size());
         const QByteArray before = text.left(offset);
         const qsizetype line = before.count('\n') + 1;
         const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
@@ -329,8 +331,9 @@ std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QStrin
                   .arg(QDir::toNativeSeparators(fileName))
                   .arg(line)
                   .arg(column)
-                  .arg(error.error == QJsonParseError::NoError ? parseErrorText(QJsonParseError::MissingObject)
-                                                               : parseErrorText(error.error)));
+                  .arg(error.error == QJsonParseError::NoError
+                           ? QStringLiteral("o arquivo deve conter um objeto JSON")
+                           : parseErrorText(error.error)));
     }
     return Loader(fileName, folder).load(document.object());
 }

@@ -89,6 +89,8 @@ void tst_EngineDefinition::malformed_data()
     QTest::newRow("unclosed string") << QByteArray("{\n\n  \"title\": \"x\n}") << QStringLiteral("um texto não foi fechado");
     QTest::newRow("not an object") << QByteArray("[1, 2]") << QStringLiteral("linha 1, coluna 1");
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("linha 1");
+    QTest::newRow("trailing comma") << QByteArray("{\"tables\": [{\"name\": \"T\"},\n  ]}")
+                                    << QStringLiteral("na linha 2, coluna 3: esperava um valor ou um objeto");
     QTest::newRow("no tables") << QByteArray(R"({"sections": []})") << QStringLiteral("falta a chave obrigatória 'tables'");
     QTest::newRow("no sections") << QByteArray(R"({"tables": [{"name": "T", "location": "x.db"}]})")
                                  << QStringLiteral("falta a chave obrigatória 'sections'");
