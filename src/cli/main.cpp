@@ -41,7 +41,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "zvprelo-render: %s\n", message.simplified().toUtf8().constData());
         return 1;
     }
-    std::printf("%d páginas gravadas em %s\n", pages, job.pdfPath.toUtf8().constData());
+    std::printf("%d %s em %s\n", pages, pages == 1 ? "página gravada" : "páginas gravadas",
+                job.pdfPath.toUtf8().constData());
     std::printf("%d\n", pages);
     return 0;
 }
