@@ -1,6 +1,6 @@
 // Benchmark of the page viewer (not a test).
 //   QT_QPA_PLATFORM=offscreen bench_viewer [--pages N]...
-//   QT_QPA_PLATFORM=offscreen bench_viewer --open FILE
+//   QT_QPA_PLATFORM=offscreen bench_viewer --open FILE [--png WINDOW.png]
 // For each page count (default 5 and 5000): time from setSource to the first page painted,
 // then the mean time of a scroll step with a repaint of the whole view over 300 steps spread
 // through the document, and the peak memory. Pages hold 66 lines of monospaced text, like a
@@ -8,7 +8,8 @@
 // With --open: the time from opening FILE (a ".rpt" report through the engine, anything
 // else through the text-report component) until the viewer's window has painted its first
 // page, through the event loop as a user's window would; then until the source knows all
-// its pages and until the last page is painted. Figures go out as "metric" lines too.
+// its pages and until the last page is painted. Figures go out as "metric" lines too;
+// --png saves the window as it was at the first page, to look at.
 #include "components/folha/TextReportSource.h"
 #include "errors/ErrObject.h"
 #include "report/engine/Application.h"
@@ -154,7 +155,7 @@ void metric(double value, const char *unit, const char *description)
     std::printf("metric %.3f %s %s\n", value, unit, description);
 }
 
-int openAndPaint(const QString &path)
+int openAndPaint(const QString &path, const QString &png)
 {
     QElapsedTimer timer;
     timer.start();
@@ -182,6 +183,8 @@ int openAndPaint(const QString &path)
         std::fprintf(stderr, "the first page was not painted\n");
         return 1;
     }
+    if (!png.isEmpty())
+        view.grab().save(png);
     if (!source->isComplete()) {
         QEventLoop loop;
         QObject::connect(source.get(), &pages::PageSource::finished, &loop, &QEventLoop::quit);
@@ -222,7 +225,9 @@ int main(int argc, char **argv)
         if (args.at(i) == QLatin1String("--pages"))
             counts.append(args.at(i + 1).toInt());
         else if (args.at(i) == QLatin1String("--open"))
-            return openAndPaint(args.at(i + 1));
+            return openAndPaint(args.at(i + 1), args.indexOf(QLatin1String("--png")) > 0
+                                                    ? args.value(args.indexOf(QLatin1String("--png")) + 1)
+                                                    : QString());
     }
     if (counts.isEmpty())
         counts = {5, 5000};
