@@ -19,8 +19,13 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QVBoxLayout>
+
+// The toolbar pictures live in this static library; make sure the linker keeps them.
+static void initResources()
+{
+    Q_INIT_RESOURCE(viewer);
+}
 
 namespace viewer
 {
@@ -77,6 +82,7 @@ PageViewer::PageViewer(QWidget *parent)
                 [this](int index) { return m_source ? m_source->pageText(index) : QString(); },
                 [this](int index) { return m_area->hitsOn(index); }})
 {
+    initResources();
     setObjectName(QStringLiteral("pageViewer"));
     createActions();
     m_area = new PageArea(this);
@@ -119,57 +125,48 @@ void PageViewer::createActions()
         slot->setShortcutContext(Qt::WidgetWithChildrenShortcut); // several viewers may be open
         addAction(slot);
     };
-    const auto themed = [this](const char *name, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QLatin1String(name), style()->standardIcon(fallback));
+    // Our own pictures, not the desktop theme's: the viewer looks the same everywhere.
+    const auto ours = [](const char *name) {
+        return QIcon(QStringLiteral(":/viewer/%1.svg").arg(QLatin1String(name)));
     };
     using Keys = QList<QKeySequence>;
     make(m_actions.firstPage, "firstPage", QStringLiteral("Primeira página"),
          QStringLiteral("Primeira página (Home)"),
-         Keys{Qt::Key_Home, QKeySequence(Qt::CTRL | Qt::Key_Home)},
-         themed("go-first", QStyle::SP_MediaSkipBackward));
+         Keys{Qt::Key_Home, QKeySequence(Qt::CTRL | Qt::Key_Home)}, ours("first-page"));
     make(m_actions.previousPage, "previousPage", QStringLiteral("Página anterior"),
-         QStringLiteral("Página anterior (Page Up)"), Keys{Qt::Key_PageUp},
-         themed("go-previous", QStyle::SP_ArrowBack));
+         QStringLiteral("Página anterior (Page Up)"), Keys{Qt::Key_PageUp}, ours("previous-page"));
     make(m_actions.nextPage, "nextPage", QStringLiteral("Próxima página"),
-         QStringLiteral("Próxima página (Page Down)"), Keys{Qt::Key_PageDown},
-         themed("go-next", QStyle::SP_ArrowForward));
+         QStringLiteral("Próxima página (Page Down)"), Keys{Qt::Key_PageDown}, ours("next-page"));
     make(m_actions.lastPage, "lastPage", QStringLiteral("Última página"),
          QStringLiteral("Última página (End)"),
-         Keys{Qt::Key_End, QKeySequence(Qt::CTRL | Qt::Key_End)},
-         themed("go-last", QStyle::SP_MediaSkipForward));
+         Keys{Qt::Key_End, QKeySequence(Qt::CTRL | Qt::Key_End)}, ours("last-page"));
     make(m_actions.zoomIn, "zoomIn", QStringLiteral("Aumentar zoom"),
          QStringLiteral("Aumentar zoom (Ctrl++)"),
-         Keys{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-         themed("zoom-in", QStyle::SP_ArrowUp));
+         Keys{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, ours("zoom-in"));
     make(m_actions.zoomOut, "zoomOut", QStringLiteral("Diminuir zoom"),
-         QStringLiteral("Diminuir zoom (Ctrl+−)"), Keys{QKeySequence::ZoomOut},
-         themed("zoom-out", QStyle::SP_ArrowDown));
+         QStringLiteral("Diminuir zoom (Ctrl+−)"), Keys{QKeySequence::ZoomOut}, ours("zoom-out"));
     make(m_actions.fitWidth, "fitWidth", QStringLiteral("Ajustar à largura"),
-         QStringLiteral("Ajustar à largura da janela"), Keys{},
-         themed("zoom-fit-width", QStyle::SP_TitleBarMaxButton));
+         QStringLiteral("Ajustar à largura da janela"), Keys{}, ours("fit-width"));
     make(m_actions.fitPage, "fitPage", QStringLiteral("Página inteira"),
-         QStringLiteral("Mostrar a página inteira"), Keys{},
-         themed("zoom-fit-best", QStyle::SP_TitleBarNormalButton));
+         QStringLiteral("Mostrar a página inteira"), Keys{}, ours("fit-page"));
     make(m_actions.find, "find", QStringLiteral("Localizar"),
-         QStringLiteral("Localizar texto (Ctrl+F)"), Keys{QKeySequence::Find},
-         themed("edit-find", QStyle::SP_FileDialogContentsView));
+         QStringLiteral("Localizar texto (Ctrl+F)"), Keys{QKeySequence::Find}, ours("find"));
     make(m_actions.findNext, "findNext", QStringLiteral("Próxima ocorrência"),
          QStringLiteral("Próxima ocorrência (F3)"), Keys{QKeySequence::FindNext},
-         themed("go-down", QStyle::SP_ArrowDown));
+         ours("find-next"));
     make(m_actions.findPrevious, "findPrevious", QStringLiteral("Ocorrência anterior"),
          QStringLiteral("Ocorrência anterior (Shift+F3)"), Keys{QKeySequence::FindPrevious},
-         themed("go-up", QStyle::SP_ArrowUp));
+         ours("find-previous"));
     make(m_actions.print, "print", QStringLiteral("Imprimir"), QStringLiteral("Imprimir (Ctrl+P)"),
-         Keys{QKeySequence::Print}, themed("document-print", QStyle::SP_DialogSaveButton));
+         Keys{QKeySequence::Print}, ours("print"));
     make(m_actions.exportPdf, "exportPdf", QStringLiteral("Exportar para PDF"),
          QStringLiteral("Exportar para PDF (Ctrl+S)"), Keys{QKeySequence::Save},
-         themed("document-save-as", QStyle::SP_DriveFDIcon));
+         ours("export-pdf"));
     make(m_actions.refresh, "refresh", QStringLiteral("Atualizar"),
          QStringLiteral("Atualizar: ler os dados de novo (F5)"), Keys{QKeySequence::Refresh},
-         themed("view-refresh", QStyle::SP_BrowserReload));
+         ours("refresh"));
     make(m_actions.groups, "groups", QStringLiteral("Grupos"),
-         QStringLiteral("Mostrar ou ocultar os grupos"), Keys{},
-         themed("view-list-tree", QStyle::SP_FileDialogListView));
+         QStringLiteral("Mostrar ou ocultar os grupos"), Keys{}, ours("groups"));
     m_actions.groups->setCheckable(true);
     m_actions.fitWidth->setCheckable(true);
     m_actions.fitPage->setCheckable(true);

@@ -5,11 +5,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 using viewer::ZoomMode;
 
@@ -34,6 +39,9 @@ private slots:
     void failingPageIsShownBlank();
     void settingsRemembered();
     void texts();
+    void ownIcons_data();
+    void ownIcons();
+    void everyToolBarButtonHasOurIcon();
 
 private:
     std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
@@ -352,6 +360,74 @@ void TestPageViewer::texts()
              QKeySequence(Qt::Key_F5));
     QCOMPARE(viewer.findChild<QAction *>(QStringLiteral("exportPdf"))->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_S));
+}
+
+namespace
+{
+
+QImage picture(const QIcon &icon)
+{
+    return icon.pixmap(24, 24).toImage();
+}
+
+} // namespace
+
+void TestPageViewer::ownIcons_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("first") << u"firstPage"_s << u":/viewer/first-page.svg"_s;
+    QTest::newRow("previous") << u"previousPage"_s << u":/viewer/previous-page.svg"_s;
+    QTest::newRow("next") << u"nextPage"_s << u":/viewer/next-page.svg"_s;
+    QTest::newRow("last") << u"lastPage"_s << u":/viewer/last-page.svg"_s;
+    QTest::newRow("zoom in") << u"zoomIn"_s << u":/viewer/zoom-in.svg"_s;
+    QTest::newRow("zoom out") << u"zoomOut"_s << u":/viewer/zoom-out.svg"_s;
+    QTest::newRow("fit width") << u"fitWidth"_s << u":/viewer/fit-width.svg"_s;
+    QTest::newRow("fit page") << u"fitPage"_s << u":/viewer/fit-page.svg"_s;
+    QTest::newRow("find") << u"find"_s << u":/viewer/find.svg"_s;
+    QTest::newRow("find next") << u"findNext"_s << u":/viewer/find-next.svg"_s;
+    QTest::newRow("find previous") << u"findPrevious"_s << u":/viewer/find-previous.svg"_s;
+    QTest::newRow("print") << u"print"_s << u":/viewer/print.svg"_s;
+    QTest::newRow("export") << u"exportPdf"_s << u":/viewer/export-pdf.svg"_s;
+    QTest::newRow("refresh") << u"refresh"_s << u":/viewer/refresh.svg"_s;
+    QTest::newRow("groups") << u"groups"_s << u":/viewer/groups.svg"_s;
+}
+
+void TestPageViewer::ownIcons()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    viewer::PageViewer viewer;
+    const auto *found = viewer.findChild<QAction *>(action);
+    QVERIFY(found);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!found->icon().isNull());
+    const QImage expected = picture(QIcon(file));
+    QVERIFY(!expected.isNull());
+    QCOMPARE(picture(found->icon()), expected);
+}
+
+// Whatever the desktop theme, each toolbar button shows one of our own pictures.
+void TestPageViewer::everyToolBarButtonHasOurIcon()
+{
+    viewer::PageViewer viewer;
+    QList<QImage> ours;
+    const QDir folder(u":/viewer"_s);
+    for (const QString &name : folder.entryList({u"*.svg"_s}))
+        ours << picture(QIcon(folder.filePath(name)));
+    QVERIFY(!ours.isEmpty());
+
+    auto *toolBar = viewer.findChild<QToolBar *>(u"viewerToolBar"_s);
+    QVERIFY(toolBar);
+    int buttons = 0;
+    for (QAction *action : toolBar->actions()) {
+        if (!qobject_cast<QToolButton *>(toolBar->widgetForAction(action)))
+            continue; // separators, the page box and the zoom box
+        ++buttons;
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->objectName()));
+        QVERIFY2(ours.contains(picture(action->icon())), qPrintable(action->objectName()));
+    }
+    QVERIFY(buttons > 0);
 }
 
 QTEST_MAIN(TestPageViewer)
