@@ -2,7 +2,11 @@
 
 #include "TextMetrics.h"
 
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 namespace pages
 {
@@ -10,8 +14,97 @@ namespace pages
 namespace
 {
 
+// A fixed-pitch font's glyphs, resolved once per face and size.
+struct MonoFace
+{
+    bool usable = false;
+    QRawFont raw;
+};
+
+const MonoFace &monoFace(const QFont &font)
+{
+    thread_local QHash<QString, MonoFace> faces;
+    const QString key = font.key();
+    auto found = faces.constFind(key);
+    if (found != faces.constEnd())
+        return *found;
+    MonoFace face;
+    if (font.pixelSize() <= 0 && font.pointSizeF() > 0 && QFontInfo(font).fixedPitch()) {
+        face.raw = QRawFont::fromFont(font);
+        if (face.raw.isValid()) {
+            face.raw.setPixelSize(font.pointSizeF()); // page devices have one pixel per point
+            face.usable = true;
+        }
+    }
+    return *faces.insert(key, face);
+}
+
+// Line-printer reports draw thousands of single-line runs in a fixed-pitch font. Placing
+// their glyphs directly skips text layout and shaping, which such text does not need.
+// Anything else (wrapping, tabs, a glyph the font lacks, text wider than its box) is left
+// to the general path.
+bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
+{
+    if (item.text.isEmpty())
+        return true;
+    if (item.alignment & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced))
+        return false;
+    const MonoFace &face = monoFace(item.font);
+    if (!face.usable)
+        return false;
+    const QList<quint32> glyphs = face.raw.glyphIndexesForString(item.text);
+    if (glyphs.size() != item.text.size())
+        return false;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QChar c = item.text.at(i);
+        if ((glyphs[i] == 0 && c != u' ') || c.isSurrogate() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = 0;
+    for (const QPointF &advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+    }
+    const double width = item.rect.width() / stretch;
+    if (x > width + 0.01)
+        return false; // the general path clips it to its box
+
+    double left = 0;
+    if (item.alignment & Qt::AlignRight)
+        left = width - x;
+    else if (item.alignment & Qt::AlignHCenter)
+        left = (width - x) / 2;
+    const double ascent = face.raw.ascent();
+    const double height = ascent + face.raw.descent();
+    double baseline = ascent;
+    if (item.alignment & Qt::AlignBottom)
+        baseline = item.rect.height() - face.raw.descent();
+    else if (item.alignment & Qt::AlignVCenter)
+        baseline = (item.rect.height() - height) / 2 + ascent;
+
+    QGlyphRun run;
+    run.setRawFont(face.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(item.underline);
+    painter.save();
+    painter.setPen(item.color);
+    painter.translate(item.rect.left(), item.rect.top());
+    painter.scale(stretch, 1.0);
+    painter.drawGlyphRun(QPointF(left, baseline), run);
+    painter.restore();
+    return true;
+}
+
 void paintText(QPainter &painter, const DrawItem &item)
 {
+    const double stretchX = item.stretchX > 0 ? item.stretchX : 1.0;
+    if (paintMonospacedRun(painter, item, stretchX))
+        return;
+
     // Laid out large and drawn scaled down: see kTextLayoutScale.
     QFont font = layoutFont(item.font);
     font.setUnderline(item.underline);
