@@ -3,9 +3,11 @@
 #include "errors/modErros.h"
 #include "pages/PageSource.h"
 #include "platform/MousePointer.h"
+#include "viewer/PageViewer.h"
 
 #include <QHash>
 #include <QSet>
+#include <QTest>
 
 #include <functional>
 
@@ -81,3 +83,21 @@ private:
     int m_count;
     QSizeF m_size;
 };
+
+// A viewer over the source, shown and active (null when the window never became active).
+// `setUp` runs before the viewer is shown.
+inline std::unique_ptr<viewer::PageViewer>
+showViewer(const std::shared_ptr<FakeSource> &source,
+           const std::function<void(viewer::PageViewer &)> &setUp = {})
+{
+    auto viewer = std::make_unique<viewer::PageViewer>();
+    viewer->resize(800, 600);
+    viewer->setSource(source);
+    if (setUp)
+        setUp(*viewer);
+    viewer->show();
+    viewer->activateWindow();
+    if (!QTest::qWaitForWindowActive(viewer.get()))
+        return nullptr;
+    return viewer;
+}

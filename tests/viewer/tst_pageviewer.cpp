@@ -44,20 +44,8 @@ private slots:
     void everyToolBarButtonHasOurIcon();
 
 private:
-    std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
 };
 
-std::unique_ptr<viewer::PageViewer> TestPageViewer::show(const std::shared_ptr<FakeSource> &source)
-{
-    auto viewer = std::make_unique<viewer::PageViewer>();
-    viewer->resize(800, 600);
-    viewer->setSource(source);
-    viewer->show();
-    viewer->activateWindow();
-    if (!QTest::qWaitForWindowActive(viewer.get()))
-        return nullptr;
-    return viewer;
-}
 
 void TestPageViewer::initTestCase()
 {
@@ -72,7 +60,7 @@ void TestPageViewer::init()
 void TestPageViewer::startsOnTheFirstPage()
 {
     auto source = std::make_shared<FakeSource>(20);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     QCOMPARE(viewer->pageCount(), 20);
     QCOMPARE(viewer->currentPage(), 0);
@@ -106,7 +94,7 @@ void TestPageViewer::navigationKeys()
     QFETCH(int, modifiers);
     QFETCH(int, page);
     auto source = std::make_shared<FakeSource>(20);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setCurrentPage(5);
     viewer->pageArea()->setFocus();
@@ -137,7 +125,7 @@ void TestPageViewer::pageBox()
     QFETCH(QString, typed);
     QFETCH(int, page);
     auto source = std::make_shared<FakeSource>(20);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setCurrentPage(2);
     auto *box = viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"));
@@ -152,7 +140,7 @@ void TestPageViewer::pageBox()
 void TestPageViewer::zoomModes()
 {
     auto source = std::make_shared<FakeSource>(3);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer::PageArea *area = viewer->pageArea();
     const int gap = viewer::PageLayout::kGap;
@@ -186,7 +174,7 @@ void TestPageViewer::zoomModes()
 void TestPageViewer::zoomKeysAndWheel()
 {
     auto source = std::make_shared<FakeSource>(3);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setZoom(ZoomMode::Percent, 1.0);
     viewer->pageArea()->setFocus();
@@ -224,7 +212,7 @@ void TestPageViewer::zoomKeysAndWheel()
 void TestPageViewer::zoomBoxTakesTypedPercent()
 {
     auto source = std::make_shared<FakeSource>(3);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     auto *box = viewer->findChild<QComboBox *>(QStringLiteral("zoomBox"));
     QCOMPARE(box->currentText(), QStringLiteral("Ajustar à largura"));
@@ -248,7 +236,7 @@ void TestPageViewer::zoomBoxTakesTypedPercent()
 void TestPageViewer::paintsOnlyVisiblePages()
 {
     auto source = std::make_shared<FakeSource>(5000);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->pageArea()->viewport()->grab();
     QVERIFY(!source->m_fetched.isEmpty());
@@ -275,7 +263,7 @@ void TestPageViewer::growingSourceKeepsThePosition()
     QFETCH(int, mode);
     auto source = std::make_shared<FakeSource>(5);
     source->m_complete = false;
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setZoom(ZoomMode(mode), 1.0);
     viewer->setCurrentPage(3);
@@ -299,7 +287,7 @@ void TestPageViewer::failingPageIsShownBlank()
 {
     auto source = std::make_shared<FakeSource>(3);
     source->m_failingPage = 0;
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     const QImage shot = viewer->pageArea()->viewport()->grab().toImage();
     const QRect page = viewer->pageArea()->pageRectInViewport(0);
@@ -312,13 +300,13 @@ void TestPageViewer::settingsRemembered()
     auto source = std::make_shared<FakeSource>(3);
     source->m_groups = {{QStringLiteral("A"), 0, 0}};
     {
-        auto first = show(source);
+        auto first = showViewer(source);
         QVERIFY(first);
         first->setZoom(ZoomMode::Percent, 1.5);
         first->findChild<QAction *>(QStringLiteral("groups"))->trigger(); // hides the pane
         QVERIFY(!first->findChild<QWidget *>(QStringLiteral("groupPane"))->isVisible());
     }
-    auto second = show(source);
+    auto second = showViewer(source);
     QVERIFY(second);
     QCOMPARE(second->zoomMode(), ZoomMode::Percent);
     QCOMPARE(second->zoomFactor(), 1.5);
@@ -327,7 +315,7 @@ void TestPageViewer::settingsRemembered()
 
     second->setZoom(ZoomMode::FitPage);
     second.reset();
-    auto third = show(source);
+    auto third = showViewer(source);
     QVERIFY(third);
     QCOMPARE(third->zoomMode(), ZoomMode::FitPage);
 }

@@ -10,6 +10,13 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+namespace {
+void atActualSize(viewer::PageViewer &viewer)
+{
+    viewer.setZoom(viewer::ZoomMode::Percent, 1.0);
+}
+} // namespace
+
 class TestViewerFind : public QObject
 {
     Q_OBJECT
@@ -28,22 +35,9 @@ private slots:
     void groupsArrivingLater();
 
 private:
-    std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
     static std::shared_ptr<FakeSource> withNeedles();
 };
 
-std::unique_ptr<viewer::PageViewer> TestViewerFind::show(const std::shared_ptr<FakeSource> &source)
-{
-    auto viewer = std::make_unique<viewer::PageViewer>();
-    viewer->resize(800, 600);
-    viewer->setSource(source);
-    viewer->setZoom(viewer::ZoomMode::Percent, 1.0);
-    viewer->show();
-    viewer->activateWindow();
-    if (!QTest::qWaitForWindowActive(viewer.get()))
-        return nullptr;
-    return viewer;
-}
 
 // "agulha" once on page 4 and twice on page 8 (from 1).
 std::shared_ptr<FakeSource> TestViewerFind::withNeedles()
@@ -66,7 +60,7 @@ void TestViewerFind::init()
 
 void TestViewerFind::findMovesToEachHit()
 {
-    auto viewer = show(withNeedles());
+    auto viewer = showViewer(withNeedles(), atActualSize);
     QVERIFY(viewer);
     const QString needle = QStringLiteral("agulha");
     const QList<std::pair<int, int>> forwards{{3, 1}, {7, 2}, {7, 2}, {3, 1}};
@@ -95,7 +89,7 @@ void TestViewerFind::findMovesToEachHit()
 
 void TestViewerFind::currentHitIsHighlighted()
 {
-    auto viewer = show(withNeedles());
+    auto viewer = showViewer(withNeedles(), atActualSize);
     QVERIFY(viewer);
     QVERIFY(viewer->findNext(QStringLiteral("agulha")));
     QVERIFY(viewer->findNext(QStringLiteral("agulha"))); // the first of page 8
@@ -124,7 +118,7 @@ void TestViewerFind::currentHitIsHighlighted()
 
 void TestViewerFind::notFound()
 {
-    auto viewer = show(withNeedles());
+    auto viewer = showViewer(withNeedles(), atActualSize);
     QVERIFY(viewer);
     viewer->setCurrentPage(2);
     viewer->findChild<QAction *>(QStringLiteral("find"))->trigger();
@@ -139,7 +133,7 @@ void TestViewerFind::notFound()
 
 void TestViewerFind::findBarFromTheKeyboard()
 {
-    auto viewer = show(withNeedles());
+    auto viewer = showViewer(withNeedles(), atActualSize);
     QVERIFY(viewer);
     auto *bar = viewer->findChild<QWidget *>(QStringLiteral("findBar"));
     auto *text = viewer->findChild<QLineEdit *>(QStringLiteral("findText"));
@@ -162,7 +156,7 @@ void TestViewerFind::findBarFromTheKeyboard()
 
 void TestViewerFind::groupPaneHiddenWithoutGroups()
 {
-    auto viewer = show(std::make_shared<FakeSource>(5));
+    auto viewer = showViewer(std::make_shared<FakeSource>(5), atActualSize);
     QVERIFY(viewer);
     QVERIFY(!viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"))->isVisible());
     QVERIFY(!viewer->findChild<QAction *>(QStringLiteral("groups"))->isEnabled());
@@ -175,7 +169,7 @@ void TestViewerFind::groupPaneListsByLevel()
         {QStringLiteral("Região Sul"), 0, 0}, {QStringLiteral("Porto Alegre"), 1, 0},
         {QStringLiteral("Curitiba"), 1, 3},   {QStringLiteral("Região Norte"), 0, 6},
         {QStringLiteral("Manaus"), 1, 6},     {QStringLiteral("Centro"), 2, 8}};
-    auto viewer = show(source);
+    auto viewer = showViewer(source, atActualSize);
     QVERIFY(viewer);
     auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
     QVERIFY(pane->isVisible());
@@ -210,7 +204,7 @@ void TestViewerFind::groupClickJumps()
     auto source = std::make_shared<FakeSource>(12);
     source->m_groups = {{QStringLiteral("Região Sul"), 0, 0},
                         {QStringLiteral("Região Norte"), 0, 9}};
-    auto viewer = show(source);
+    auto viewer = showViewer(source, atActualSize);
     QVERIFY(viewer);
     auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
     QTreeWidgetItem *north = pane->topLevelItem(1);
@@ -229,7 +223,7 @@ void TestViewerFind::groupsArrivingLater()
 {
     auto source = std::make_shared<FakeSource>(2);
     source->m_complete = false;
-    auto viewer = show(source);
+    auto viewer = showViewer(source, atActualSize);
     QVERIFY(viewer);
     auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
     QVERIFY(!pane->isVisible());

@@ -84,24 +84,11 @@ private slots:
     void refreshNeedsASourceThatCan();
 
 private:
-    std::unique_ptr<viewer::PageViewer> show(const std::shared_ptr<FakeSource> &source);
     QTemporaryDir m_dir;
     FakeDialogs m_dialogs;
     std::unique_ptr<viewer::ScopedViewerDialogs> m_installed;
 };
 
-std::unique_ptr<viewer::PageViewer>
-TestViewerOutput::show(const std::shared_ptr<FakeSource> &source)
-{
-    auto viewer = std::make_unique<viewer::PageViewer>();
-    viewer->resize(800, 600);
-    viewer->setSource(source);
-    viewer->show();
-    viewer->activateWindow();
-    if (!QTest::qWaitForWindowActive(viewer.get()))
-        return nullptr;
-    return viewer;
-}
 
 void TestViewerOutput::initTestCase()
 {
@@ -137,7 +124,7 @@ void TestViewerOutput::printThroughTheDialog()
     QFETCH(int, to);
     QFETCH(int, pages);
     auto source = std::make_shared<FakeSource>(6);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setCurrentPage(3);
     const QString path = m_dir.filePath(
@@ -162,7 +149,7 @@ void TestViewerOutput::printThroughTheDialog()
 
 void TestViewerOutput::printFromTheKeyboard()
 {
-    auto viewer = show(std::make_shared<FakeSource>(2));
+    auto viewer = showViewer(std::make_shared<FakeSource>(2));
     QVERIFY(viewer);
     viewer->pageArea()->setFocus();
     QTest::keyClick(viewer->pageArea(), Qt::Key_P, Qt::ControlModifier);
@@ -174,7 +161,7 @@ void TestViewerOutput::printFromTheKeyboard()
 void TestViewerOutput::printFailureIsReported()
 {
     auto source = std::make_shared<FakeSource>(4);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     source->m_failingPage = 2;
     m_dialogs.printPath = m_dir.filePath(QStringLiteral("failing.pdf"));
@@ -199,7 +186,7 @@ void TestViewerOutput::exportPdf()
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     auto source = std::make_shared<FakeSource>(7);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setDocumentTitle(QStringLiteral("Vendas 01/2024"));
     m_dialogs.pdfPath = chosen.isEmpty() ? QString() : m_dir.filePath(chosen);
@@ -217,7 +204,7 @@ void TestViewerOutput::exportPdf()
 
 void TestViewerOutput::exportFailureIsReported()
 {
-    auto viewer = show(std::make_shared<FakeSource>(2));
+    auto viewer = showViewer(std::make_shared<FakeSource>(2));
     QVERIFY(viewer);
     platform::ScopedMessageBoxFake boxes;
     const QString path = m_dir.filePath(QStringLiteral("no-such-folder/x.pdf"));
@@ -231,7 +218,7 @@ void TestViewerOutput::exportFailureIsReported()
 void TestViewerOutput::cancelledExportLeavesNoFile()
 {
     auto source = std::make_shared<FakeSource>(50);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->pageArea()->viewport()->grab(); // the pages in view are fetched now, not during export
     // The user presses Cancel in the progress dialog while page 10 is written.
@@ -255,7 +242,7 @@ void TestViewerOutput::refresh()
     auto source = std::make_shared<FakeSource>(10);
     source->m_canRefresh = true;
     source->m_countAfterRefresh = 4;
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     viewer->setCurrentPage(8);
     viewer->pageArea()->setFocus();
@@ -270,7 +257,7 @@ void TestViewerOutput::refresh()
 void TestViewerOutput::refreshNeedsASourceThatCan()
 {
     auto source = std::make_shared<FakeSource>(3);
-    auto viewer = show(source);
+    auto viewer = showViewer(source);
     QVERIFY(viewer);
     QVERIFY(!viewer->findChild<QAction *>(QStringLiteral("refresh"))->isEnabled());
     viewer->pageArea()->setFocus();
