@@ -1,5 +1,6 @@
 #include "PageExport.h"
 
+#include "MonoPdfWriter.h"
 #include "PagePainter.h"
 #include "PageSource.h"
 
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <optional>
 
 namespace pages
 {
@@ -76,19 +78,34 @@ QImage renderPageImage(const Page &page, double dpi)
     return image;
 }
 
-ExportResult writePdf(const PageSource &source, const QString &path, const Progress &progress,
+namespace
+{
+
+// Fixed-pitch text pages (text reports) go through MonoPdfWriter, many times faster than
+// QPdfWriter. Pages come lazily, so each is checked as it comes; nullopt means one could not
+// be drawn that way, and the file must be started over.
+std::optional<ExportResult> writeMonoPdf(const PageSource &source, QIODevice &device,
+                                         const Progress &progress, const PdfOptions &options)
+{
+    MonoPdfWriter writer(device, options);
+    ExportResult result;
+    for (int index = 0; index < source.pageCount(); ++index) {
+        if (!writer.addPage(source.page(index), source.pageSize(index)))
+            return std::nullopt;
+        result.pagesWritten = index + 1;
+        if (progress && !progress(index + 1, source.pageCount())) {
+            result.status = ExportResult::Status::Cancelled;
+            return result;
+        }
+    }
+    writer.finish();
+    return result;
+}
+
+ExportResult paintPdf(const PageSource &source, QIODevice &device, const Progress &progress,
                       const PdfOptions &options)
 {
-    if (source.pageCount() <= 0)
-        return ExportResult::failure(QStringLiteral("Não há páginas para exportar."));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return ExportResult::failure(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                                         .arg(nativePath(path), file.errorString()));
-    }
-
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&device);
     writer.setCreator(options.creator);
     writer.setTitle(options.title);
     // One device unit per point, so paintPage's points and font sizes hold as they stand.
@@ -96,11 +113,8 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
     writer.setPageLayout(layoutFor(source.pageSize(0)));
 
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        file.cancelWriting();
-        return ExportResult::failure(
-            QStringLiteral("Não foi possível gerar o PDF \"%1\".").arg(nativePath(path)));
-    }
+    if (!painter.begin(&writer))
+        return ExportResult::failure(QString());
 
     ExportResult result;
     for (int index = 0; index < source.pageCount(); ++index) {
@@ -116,7 +130,40 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
         }
     }
     painter.end();
+    return result;
+}
 
+} // namespace
+
+ExportResult writePdf(const PageSource &source, const QString &path, const Progress &progress,
+                      const PdfOptions &options)
+{
+    if (source.pageCount() <= 0)
+        return ExportResult::failure(QStringLiteral("Não há páginas para exportar."));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return ExportResult::failure(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                                         .arg(nativePath(path), file.errorString()));
+    }
+
+    std::optional<ExportResult> written = writeMonoPdf(source, file, progress, options);
+    if (!written) {
+        // Nothing of the fast attempt may stay in the file.
+        if (!file.resize(0) || !file.seek(0)) {
+            file.cancelWriting();
+            return ExportResult::failure(
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                    .arg(nativePath(path), file.errorString()));
+        }
+        written = paintPdf(source, file, progress, options);
+    }
+    const ExportResult result = *written;
+    if (result.failed()) {
+        file.cancelWriting();
+        return ExportResult::failure(
+            QStringLiteral("Não foi possível gerar o PDF \"%1\".").arg(nativePath(path)));
+    }
     if (result.cancelled()) {
         file.cancelWriting();
         return result;
