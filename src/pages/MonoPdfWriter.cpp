@@ -1,16 +1,18 @@
 #include "MonoPdfWriter.h"
 
 #include "MonoFontFile.h"
+#include "PdfSyntax.h"
 
 #include <QDateTime>
 #include <QIODevice>
 #include <QPageSize>
 
-#include <charconv>
 #include <cmath>
 
 namespace pages
 {
+
+using namespace pdf;
 
 namespace
 {
@@ -20,84 +22,6 @@ constexpr int kPageTree = 2;
 constexpr int kResources = 3;
 // Low levels deflate a page of text nearly as well as the slower ones, in a fraction of the time.
 constexpr int kContentCompression = 3;
-constexpr int kUnicodeEntriesPerBlock = 100; // the most a bfchar block may hold
-
-// Three decimals, finer than any printer dot, are enough but for amounts that add up along
-// a line. Trailing zeros are left out.
-void appendNumber(QByteArray &out, double value, int decimals = 3)
-{
-    if (!std::isfinite(value))
-        value = 0;
-    const double unit = std::pow(10.0, decimals);
-    value = std::round(value * unit) / unit;
-    if (value == 0)
-        value = 0; // no "-0"
-    char buffer[40];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
-    if (error != std::errc()) {
-        out += '0';
-        return;
-    }
-    while (end[-1] == '0')
-        --end;
-    if (end[-1] == '.')
-        --end;
-    out.append(buffer, end - buffer);
-}
-
-void appendHex4(QByteArray &out, unsigned value)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    const char hex[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15],
-                         digits[(value >> 4) & 15], digits[value & 15]};
-    out.append(hex, 4);
-}
-
-// A byte of a two-byte glyph code in a literal string: half the size of hex. Line ends are
-// escaped since a reader would turn a bare CR into LF. Writes at most two bytes.
-char *putCode(char *out, char byte)
-{
-    switch (byte) {
-    case '(':
-    case ')':
-    case '\\': *out++ = '\\'; break;
-    case '\r': *out++ = '\\'; byte = 'r'; break;
-    case '\n': *out++ = '\\'; byte = 'n'; break;
-    default: break;
-    }
-    *out++ = byte;
-    return out;
-}
-
-void appendColor(QByteArray &out, QRgb color, const char *op)
-{
-    appendNumber(out, qRed(color) / 255.0);
-    out += ' ';
-    appendNumber(out, qGreen(color) / 255.0);
-    out += ' ';
-    appendNumber(out, qBlue(color) / 255.0);
-    out += ' ';
-    out += op;
-    out += '\n';
-}
-
-// A text string for the document information: UTF-16 big-endian with its byte order mark.
-QByteArray textString(const QString &text)
-{
-    QByteArray out = "<FEFF";
-    for (const QChar c : text)
-        appendHex4(out, c.unicode());
-    out += '>';
-    return out;
-}
-
-QByteArray number(double value)
-{
-    QByteArray out;
-    appendNumber(out, value);
-    return out;
-}
 
 // Paint devices draw an invalid colour as black; anything translucent needs the general path.
 bool opaqueColor(const QColor &color, QRgb &rgb)
@@ -464,27 +388,11 @@ void MonoPdfWriter::writeFont(const FontUse &font)
                 " /Length1 " + QByteArray::number(face.fileData().size()) + " /Filter /FlateDecode");
 
     // Every glyph drawn maps back to its character, so the text can be selected and found.
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::size_t> used;
+    std::vector<std::pair<unsigned, char16_t>> used;
     for (std::size_t glyph = 0; glyph < font.unicode.size(); ++glyph)
         if (font.unicode[glyph])
-            used.push_back(glyph);
-    for (std::size_t first = 0; first < used.size(); first += kUnicodeEntriesPerBlock) {
-        const std::size_t last = std::min(used.size(), first + kUnicodeEntriesPerBlock);
-        cmap += QByteArray::number(quint64(last - first)) + " beginbfchar\n";
-        for (std::size_t i = first; i < last; ++i) {
-            cmap += '<';
-            appendHex4(cmap, unsigned(used[i]));
-            cmap += "> <";
-            appendHex4(cmap, font.unicode[used[i]]);
-            cmap += ">\n";
-        }
-        cmap += "endbfchar\n";
-    }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+            used.emplace_back(unsigned(glyph), font.unicode[glyph]);
+    const QByteArray cmap = toUnicodeCMap(used);
     writeStream(toUnicode, qCompress(cmap, kContentCompression).mid(4), " /Filter /FlateDecode");
 }
 

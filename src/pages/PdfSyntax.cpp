@@ -1,0 +1,116 @@
+#include "PdfSyntax.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace pages::pdf
+{
+
+namespace
+{
+
+constexpr std::size_t kUnicodeEntriesPerBlock = 100; // the most a bfchar block may hold
+
+} // namespace
+
+// Three decimals, finer than any printer dot, are enough but for amounts that add up along
+// a line. Trailing zeros are left out.
+void appendNumber(QByteArray &out, double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    const double unit = std::pow(10.0, decimals);
+    value = std::round(value * unit) / unit;
+    if (value == 0)
+        value = 0; // no "-0"
+    char buffer[40];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    if (error != std::errc()) {
+        out += '0';
+        return;
+    }
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    out.append(buffer, end - buffer);
+}
+
+void appendHex4(QByteArray &out, unsigned value)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const char hex[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15],
+                         digits[(value >> 4) & 15], digits[value & 15]};
+    out.append(hex, 4);
+}
+
+// A byte of a two-byte glyph code in a literal string: half the size of hex. Line ends are
+// escaped since a reader would turn a bare CR into LF. Writes at most two bytes.
+char *putCode(char *out, char byte)
+{
+    switch (byte) {
+    case '(':
+    case ')':
+    case '\\': *out++ = '\\'; break;
+    case '\r': *out++ = '\\'; byte = 'r'; break;
+    case '\n': *out++ = '\\'; byte = 'n'; break;
+    default: break;
+    }
+    *out++ = byte;
+    return out;
+}
+
+void appendColor(QByteArray &out, QRgb color, const char *op)
+{
+    appendNumber(out, qRed(color) / 255.0);
+    out += ' ';
+    appendNumber(out, qGreen(color) / 255.0);
+    out += ' ';
+    appendNumber(out, qBlue(color) / 255.0);
+    out += ' ';
+    out += op;
+    out += '\n';
+}
+
+// A text string for the document information: UTF-16 big-endian with its byte order mark.
+QByteArray textString(const QString &text)
+{
+    QByteArray out = "<FEFF";
+    for (const QChar c : text)
+        appendHex4(out, c.unicode());
+    out += '>';
+    return out;
+}
+
+QByteArray number(double value)
+{
+    QByteArray out;
+    appendNumber(out, value);
+    return out;
+}
+
+QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyphs)
+{
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t first = 0; first < glyphs.size(); first += kUnicodeEntriesPerBlock) {
+        const std::size_t last = std::min(glyphs.size(), first + kUnicodeEntriesPerBlock);
+        cmap += QByteArray::number(quint64(last - first)) + " beginbfchar\n";
+        for (std::size_t i = first; i < last; ++i) {
+            cmap += '<';
+            appendHex4(cmap, glyphs[i].first);
+            cmap += "> <";
+            appendHex4(cmap, glyphs[i].second);
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return cmap;
+}
+
+} // namespace pages::pdf
