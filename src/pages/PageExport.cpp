@@ -147,7 +147,10 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
                                          .arg(nativePath(path), file.errorString()));
     }
 
-    std::optional<ExportResult> written = writeMonoPdf(source, file, progress, options);
+    const bool longDocument = !source.isComplete() || source.pageCount() >= options.fastPathMinPages;
+    std::optional<ExportResult> written;
+    if (longDocument)
+        written = writeMonoPdf(source, file, progress, options);
     if (!written) {
         // Nothing of the fast attempt may stay in the file.
         if (!file.resize(0) || !file.seek(0)) {

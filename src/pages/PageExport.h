@@ -14,6 +14,10 @@ class PageSource;
 struct PdfOptions {
     QString title;
     QString creator = QStringLiteral("ZVPrelo");
+    // The fast writer for fixed-pitch text embeds whole font files (about 420 KB), which
+    // only pays off on long documents; shorter ones go through Qt's writer, which embeds
+    // just the glyphs used. A source still reading on counts as long.
+    int fastPathMinPages = 100;
 };
 
 // Writes every page of the source to a PDF, each page at its own size, text as real

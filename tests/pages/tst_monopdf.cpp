@@ -2,6 +2,7 @@
 #include "pages/PageSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -250,6 +251,14 @@ int differentPixels(const QImage &a, const QImage &b)
     return different;
 }
 
+// Options that let the fast writer take short test documents too.
+pages::PdfOptions anyLength()
+{
+    pages::PdfOptions options;
+    options.fastPathMinPages = 0;
+    return options;
+}
+
 } // namespace
 
 class TestMonoPdf : public QObject
@@ -267,13 +276,14 @@ private slots:
     void otherPagesGoThroughQPdfWriter();
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
+    void shortDocumentsEmbedOnlyTheGlyphsUsed();
 
 private:
     QString write(const std::vector<pages::Page> &pages, const QString &name)
     {
         ListSource source(pages);
         const QString path = m_dir.filePath(name);
-        const pages::ExportResult result = pages::writePdf(source, path);
+        const pages::ExportResult result = pages::writePdf(source, path, {}, anyLength());
         return result.ok() ? path : QString();
     }
 
@@ -287,7 +297,7 @@ void TestMonoPdf::writesMonospacedPagesDirectly()
     ListSource source({reportPage(1), reportPage(2, QSizeF(842, 595)), empty});
     const QString path = m_dir.filePath(QStringLiteral("report.pdf"));
     QList<int> seen;
-    pages::PdfOptions options;
+    pages::PdfOptions options = anyLength();
     options.title = QStringLiteral("Relatório");
     const auto result = pages::writePdf(source, path, [&](int done, int total) {
         seen.append(done);
@@ -444,7 +454,7 @@ void TestMonoPdf::otherPagesGoThroughQPdfWriter()
     const auto result = pages::writePdf(source, path, [&](int done, int) {
         seen.append(done);
         return true;
-    });
+    }, anyLength());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.pagesWritten, 3);
     QCOMPARE(seen.last(), 3);
@@ -484,12 +494,33 @@ void TestMonoPdf::cancelLeavesNoFile()
         older.write("older");
     }
     int calls = 0;
-    const auto result = pages::writePdf(source, path, [&](int, int) { return ++calls < 8 - 4 * monospaced; });
+    const auto result =
+        pages::writePdf(source, path, [&](int, int) { return ++calls < 8 - 4 * monospaced; }, anyLength());
     QVERIFY(result.cancelled());
     QCOMPARE(QFile::exists(path), olderFile);
     if (olderFile)
         QCOMPARE(readAll(path), QByteArray("older"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(name).size(), olderFile ? 1 : 0);
+}
+
+void TestMonoPdf::shortDocumentsEmbedOnlyTheGlyphsUsed()
+{
+    std::vector<pages::Page> few;
+    for (int i = 1; i <= 3; ++i)
+        few.push_back(reportPage(i));
+    ListSource shortSource(few);
+    const QString shortPath = m_dir.filePath(QStringLiteral("short.pdf"));
+    QVERIFY(pages::writePdf(shortSource, shortPath).ok());
+    QVERIFY(QFileInfo(shortPath).size() < 100 * 1024);
+    QVERIFY(!writtenDirectly(readAll(shortPath)));
+
+    std::vector<pages::Page> many;
+    for (int i = 1; i <= 100; ++i)
+        many.push_back(reportPage(i));
+    ListSource longSource(many);
+    const QString longPath = m_dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(pages::writePdf(longSource, longPath).ok());
+    QVERIFY(writtenDirectly(readAll(longPath)));
 }
 
 QTEST_MAIN(TestMonoPdf)
