@@ -1,5 +1,7 @@
 #include "MonoFontFile.h"
 
+#include "TextMetrics.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,12 +92,11 @@ MonoFontFile::Sized MonoFontFile::resolveByKey(const QFont &font)
         return *found;
 
     Sized sized;
-    if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
-        QRawFont raw = QRawFont::fromFont(font);
+    {
+        // The painter places glyphs with the face at one pixel per point.
+        const QRawFont raw = pointSizedRawFont(font);
         if (raw.isValid() && raw.familyName() == kFamily) {
             sized.file = forRawFont(raw);
-            // The painter places glyphs with the face at one pixel per point.
-            raw.setPixelSize(font.pointSizeF());
             sized.size = font.pointSizeF();
             sized.ascent = raw.ascent();
             sized.descent = raw.descent();

@@ -29,13 +29,8 @@ const MonoFace &monoFace(const QFont &font)
     if (found != faces.constEnd())
         return *found;
     MonoFace face;
-    if (font.pixelSize() <= 0 && font.pointSizeF() > 0 && QFontInfo(font).fixedPitch()) {
-        face.raw = QRawFont::fromFont(font);
-        if (face.raw.isValid()) {
-            face.raw.setPixelSize(font.pointSizeF()); // page devices have one pixel per point
-            face.usable = true;
-        }
-    }
+    face.raw = pointSizedRawFont(font);
+    face.usable = face.raw.isValid() && QFontInfo(font).fixedPitch();
     return *faces.insert(key, face);
 }
 

@@ -3,6 +3,7 @@
 #include "PageExport.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 namespace pages
@@ -32,6 +33,22 @@ QFont layoutFont(const QFont &font)
     else
         scaled.setPointSizeF(font.pointSizeF() * kTextLayoutScale);
     return scaled;
+}
+
+QRawFont pointSizedRawFont(const QFont &font)
+{
+    thread_local QHash<QString, QRawFont> fonts;
+    const QString key = font.key();
+    auto found = fonts.constFind(key);
+    if (found != fonts.constEnd())
+        return *found;
+    QRawFont raw;
+    if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
+        raw = QRawFont::fromFont(font);
+        if (raw.isValid())
+            raw.setPixelSize(font.pointSizeF());
+    }
+    return *fonts.insert(key, raw);
 }
 
 TextMetrics::TextMetrics(const QFont &font) : m_font(layoutFont(font)) {}

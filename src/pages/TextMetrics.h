@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 
 namespace pages
@@ -13,6 +14,10 @@ inline constexpr double kTextLayoutScale = 16.0;
 
 // The font as text is laid out with, at kTextLayoutScale times its size.
 QFont layoutFont(const QFont &font);
+
+// The font's glyphs at one pixel per point, as page devices draw them; invalid for a font
+// sized in pixels or one that cannot be loaded. Cached per font.
+QRawFont pointSizedRawFont(const QFont &font);
 
 // Measurements in points of text as paintPage() draws it (before any stretch).
 class TextMetrics final
