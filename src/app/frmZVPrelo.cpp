@@ -136,25 +136,21 @@ void frmZVPrelo::createMenus()
 
 void frmZVPrelo::Form_Load()
 {
+    // The handler's pointer reset is MostrarErro's own first step.
     modErros::Show(kModulo, u"Form_Load()"_s, [&] {
-        try {
-            platform::setMousePointer(MousePointer::Hourglass);
-            show();
-            platform::DoEvents();
+        platform::setMousePointer(MousePointer::Hourglass);
+        show();
+        platform::DoEvents();
 
-            QString path = platform::Command().trimmed();
-            path.remove(u'"');
-            if (path.isEmpty() || platform::Dir(path).isEmpty()) {
-                platform::setMousePointer(MousePointer::Default);
-                return;
-            }
-            txtArquivo->setText(path);
-            cmdVisualizar_Click();
+        QString path = platform::Command().trimmed();
+        path.remove(u'"');
+        if (path.isEmpty() || platform::Dir(path).isEmpty()) {
             platform::setMousePointer(MousePointer::Default);
-        } catch (...) {
-            platform::setMousePointer(MousePointer::Default);
-            throw;
+            return;
         }
+        txtArquivo->setText(path);
+        cmdVisualizar_Click();
+        platform::setMousePointer(MousePointer::Default);
     });
 }
 
