@@ -233,12 +233,14 @@ void EscpInterpreter::place(char32_t ch, int width, std::uint8_t flags)
 void EscpInterpreter::endLine(Listener &listener, bool keepX)
 {
     if (m_collect && !m_line.cells.empty()) {
-        std::stable_sort(m_line.cells.begin(), m_line.cells.end(),
-                         [](const Cell &a, const Cell &b) { return a.x < b.x; });
+        // Only printing over a line puts cells out of order; sorting always would allocate.
+        const auto byX = [](const Cell &a, const Cell &b) { return a.x < b.x; };
+        if (!std::is_sorted(m_line.cells.begin(), m_line.cells.end(), byX))
+            std::stable_sort(m_line.cells.begin(), m_line.cells.end(), byX);
         m_line.y = m_y;
         m_line.height = m_state.lineSpacing > 0 ? m_state.lineSpacing : kLineSixth;
         listener.lineEnded(m_line);
-        m_line.cells.clear(); // the listener may have taken them
+        m_line.cells.clear(); // the listener may have taken them; else the capacity stays
     }
     m_widest = std::max(m_widest, m_lineInkEnd);
     m_lineInkEnd = 0;

@@ -6,6 +6,7 @@
 #include <QPageSize>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace folha {
@@ -36,6 +37,23 @@ const MonoFont &monoFont()
         return MonoFont{font, advance > 0 ? advance : 0.6};
     }();
     return mono;
+}
+
+// Appends one character as QString::fromUcs4() would convert it, without building a
+// string for it: characters outside the basic plane and the byte order mark (which the
+// conversion drops) take the slow way.
+void appendChar(QString &text, char32_t ch)
+{
+    if (ch < 0x10000 && ch != 0xFEFF)
+        text.append(QChar(static_cast<char16_t>(ch)));
+    else
+        text.append(QString::fromUcs4(&ch, 1));
+}
+
+void appendSpaces(QString &text, int count)
+{
+    if (count > 0)
+        text.resize(text.size() + count, QLatin1Char(' '));
 }
 
 } // namespace
@@ -89,76 +107,95 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
     page.size = pageSize();
     const double sx = m_unitX;
     const double sy = m_scale / kVerticalUnitsPerInch;
-    const QFont base = font();
 
-    QStringList text;
+    // One font per bold/italic combination, shared by every item that uses it.
+    std::array<QFont, 4> fonts;
+    for (std::size_t style = 0; style < fonts.size(); ++style) {
+        fonts[style] = font();
+        fonts[style].setBold(style & EscpInterpreter::Bold);
+        fonts[style].setItalic(style & EscpInterpreter::Italic);
+    }
+
+    std::size_t cellCount = 0;
+    for (const EscpInterpreter::Line &line : lines)
+        cellCount += line.cells.size();
+    page.text.reserve(static_cast<qsizetype>(cellCount + lines.size()));
+
+    int textLines = 0;
+    const auto newTextLine = [&] {
+        if (textLines++ > 0)
+            page.text.append(QLatin1Char('\n'));
+    };
     int previousY = 0;
     int previousHeight = 0;
     for (const EscpInterpreter::Line &line : lines) {
         // Blank lines between printed ones, so the page text reads as the page does.
-        if (!text.isEmpty() || line.y > 0) {
+        if (textLines > 0 || line.y > 0) {
             const int step = previousHeight > 0 ? previousHeight : line.height;
-            const int gap = text.isEmpty() ? line.y / step : (line.y - previousY) / step - 1;
+            const int gap = textLines == 0 ? line.y / step : (line.y - previousY) / step - 1;
             for (int i = 0; i < gap; ++i)
-                text.append(QString());
+                newTextLine();
         }
-        text.append(lineText(line));
+        newTextLine();
+        appendLineText(page.text, line);
         previousY = line.y;
         previousHeight = line.height;
 
         const auto &cells = line.cells;
         for (std::size_t i = 0; i < cells.size();) {
             const EscpInterpreter::Cell &first = cells[i];
-            QString run;
-            run.append(QString::fromUcs4(&first.ch, 1));
-            int end = first.x + first.width;
+            const int width = first.width;
+            // Find where the run ends first, so its text is built in one allocation.
+            qsizetype length = 1;
+            int end = first.x + width;
             std::size_t j = i + 1;
             for (; j < cells.size(); ++j) {
                 const EscpInterpreter::Cell &next = cells[j];
-                if (next.flags != first.flags || next.width != first.width || next.x < end)
+                if (next.flags != first.flags || next.width != width || next.x < end)
                     break;
                 const int gap = next.x - end;
                 // Whole blank columns join the run; underlined runs must not underline gaps.
-                if (gap != 0 && (gap % first.width != 0 || (first.flags & EscpInterpreter::Underline)))
+                if (gap != 0 && (gap % width != 0 || (first.flags & EscpInterpreter::Underline)))
                     break;
-                run.append(QString(gap / first.width, QLatin1Char(' ')));
-                run.append(QString::fromUcs4(&next.ch, 1));
-                end = next.x + next.width;
+                length += gap / width + 1;
+                end = next.x + width;
             }
+            QString run;
+            run.reserve(length);
+            appendChar(run, first.ch);
+            for (std::size_t k = i + 1; k < j; ++k) {
+                appendSpaces(run, (cells[k].x - cells[k - 1].x - width) / width);
+                appendChar(run, cells[k].ch);
+            }
+
             pages::DrawItem item;
             item.kind = pages::DrawItem::Kind::Text;
             item.rect = QRectF(m_originX + first.x * sx, m_originY + line.y * sy,
                                (end - first.x) * sx, line.height * sy);
-            item.text = run;
-            item.font = base;
-            item.font.setBold(first.flags & EscpInterpreter::Bold);
-            item.font.setItalic(first.flags & EscpInterpreter::Italic);
+            item.text = std::move(run);
+            item.font = fonts[first.flags & (EscpInterpreter::Bold | EscpInterpreter::Italic)];
             item.underline = first.flags & EscpInterpreter::Underline;
-            item.stretchX = first.width == m_cellWidth ? m_baseStretch
-                                                        : first.width * sx / (m_advance * m_fontSize);
+            item.stretchX = width == m_cellWidth ? m_baseStretch : width * sx / (m_advance * m_fontSize);
             item.alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
             page.items.push_back(std::move(item));
             i = j;
         }
     }
-    page.text = text.join(QLatin1Char('\n'));
     return page;
 }
 
-QString PageLayout::lineText(const EscpInterpreter::Line &line) const
+void PageLayout::appendLineText(QString &text, const EscpInterpreter::Line &line) const
 {
-    QString result;
     int column = 0;
     for (const EscpInterpreter::Cell &cell : line.cells) {
         const int at = static_cast<int>(std::lround(double(cell.x) / m_cellWidth));
         if (at > column) {
-            result.append(QString(at - column, QLatin1Char(' ')));
+            appendSpaces(text, at - column);
             column = at;
         }
-        result.append(QString::fromUcs4(&cell.ch, 1));
+        appendChar(text, cell.ch);
         column += std::max(1, static_cast<int>(std::lround(double(cell.width) / m_cellWidth)));
     }
-    return result;
 }
 
 } // namespace folha

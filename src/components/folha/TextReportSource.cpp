@@ -45,7 +45,9 @@ namespace {
 class RenderListener final : public EscpInterpreter::Listener
 {
 public:
-    void lineEnded(EscpInterpreter::Line &line) override { lines.push_back(std::move(line)); }
+    // A copy takes one allocation of the line's exact size, and leaves the interpreter its
+    // buffer for the next line.
+    void lineEnded(EscpInterpreter::Line &line) override { lines.push_back(line); }
     bool pageBreak(qint64, bool hadInk) override
     {
         if (!hadInk) {
