@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -39,21 +40,46 @@ const MonoFont &monoFont()
     return mono;
 }
 
-// Appends one character as QString::fromUcs4() would convert it, without building a
-// string for it: characters outside the basic plane and the byte order mark (which the
-// conversion drops) take the slow way.
-void appendChar(QString &text, char32_t ch)
+// Text is gathered here and turned into a QString once it is whole.
+using TextBuffer = QVarLengthArray<QChar, 256>;
+
+// Appends one character as QString::fromUcs4() would convert it: characters outside the
+// basic plane and the byte order mark (which the conversion drops) take the slow way.
+void appendChar(TextBuffer &text, char32_t ch)
 {
-    if (ch < 0x10000 && ch != 0xFEFF)
+    if (ch < 0x10000 && ch != 0xFEFF) {
         text.append(QChar(static_cast<char16_t>(ch)));
-    else
-        text.append(QString::fromUcs4(&ch, 1));
+        return;
+    }
+    const QString converted = QString::fromUcs4(&ch, 1);
+    text.append(converted.constData(), converted.size());
 }
 
-void appendSpaces(QString &text, int count)
+void appendSpaces(TextBuffer &text, int count)
 {
-    if (count > 0)
-        text.resize(text.size() + count, QLatin1Char(' '));
+    for (int i = 0; i < count; ++i)
+        text.append(QLatin1Char(' '));
+}
+
+// std::lround(double(value) / divisor) in whole numbers (halves away from zero).
+int roundedDivision(int value, int divisor)
+{
+    return value >= 0 ? (2 * value + divisor) / (2 * divisor) : -((divisor - 2 * value) / (2 * divisor));
+}
+
+// Appends the line as plain text, one column per character of the main pitch.
+void appendLineText(TextBuffer &text, const EscpInterpreter::Line &line, int cellWidth)
+{
+    int column = 0;
+    for (const EscpInterpreter::Cell &cell : line.cells) {
+        const int at = roundedDivision(cell.x, cellWidth);
+        if (at > column) {
+            appendSpaces(text, at - column);
+            column = at;
+        }
+        appendChar(text, cell.ch);
+        column += std::max(1, roundedDivision(cell.width, cellWidth));
+    }
 }
 
 } // namespace
@@ -116,15 +142,12 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
         fonts[style].setItalic(style & EscpInterpreter::Italic);
     }
 
-    std::size_t cellCount = 0;
-    for (const EscpInterpreter::Line &line : lines)
-        cellCount += line.cells.size();
-    page.text.reserve(static_cast<qsizetype>(cellCount + lines.size()));
-
+    TextBuffer text;
+    TextBuffer run;
     int textLines = 0;
     const auto newTextLine = [&] {
         if (textLines++ > 0)
-            page.text.append(QLatin1Char('\n'));
+            text.append(QLatin1Char('\n'));
     };
     int previousY = 0;
     int previousHeight = 0;
@@ -137,7 +160,7 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
                 newTextLine();
         }
         newTextLine();
-        appendLineText(page.text, line);
+        appendLineText(text, line, m_cellWidth);
         previousY = line.y;
         previousHeight = line.height;
 
@@ -145,8 +168,8 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
         for (std::size_t i = 0; i < cells.size();) {
             const EscpInterpreter::Cell &first = cells[i];
             const int width = first.width;
-            // Find where the run ends first, so its text is built in one allocation.
-            qsizetype length = 1;
+            run.clear();
+            appendChar(run, first.ch);
             int end = first.x + width;
             std::size_t j = i + 1;
             for (; j < cells.size(); ++j) {
@@ -157,22 +180,16 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
                 // Whole blank columns join the run; underlined runs must not underline gaps.
                 if (gap != 0 && (gap % width != 0 || (first.flags & EscpInterpreter::Underline)))
                     break;
-                length += gap / width + 1;
+                appendSpaces(run, gap / width);
+                appendChar(run, next.ch);
                 end = next.x + width;
-            }
-            QString run;
-            run.reserve(length);
-            appendChar(run, first.ch);
-            for (std::size_t k = i + 1; k < j; ++k) {
-                appendSpaces(run, (cells[k].x - cells[k - 1].x - width) / width);
-                appendChar(run, cells[k].ch);
             }
 
             pages::DrawItem item;
             item.kind = pages::DrawItem::Kind::Text;
             item.rect = QRectF(m_originX + first.x * sx, m_originY + line.y * sy,
                                (end - first.x) * sx, line.height * sy);
-            item.text = std::move(run);
+            item.text = QString(run.constData(), run.size());
             item.font = fonts[first.flags & (EscpInterpreter::Bold | EscpInterpreter::Italic)];
             item.underline = first.flags & EscpInterpreter::Underline;
             item.stretchX = width == m_cellWidth ? m_baseStretch : width * sx / (m_advance * m_fontSize);
@@ -181,21 +198,10 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
             i = j;
         }
     }
+    // A page without text has a null one.
+    if (!text.isEmpty())
+        page.text = QString(text.constData(), text.size());
     return page;
-}
-
-void PageLayout::appendLineText(QString &text, const EscpInterpreter::Line &line) const
-{
-    int column = 0;
-    for (const EscpInterpreter::Cell &cell : line.cells) {
-        const int at = static_cast<int>(std::lround(double(cell.x) / m_cellWidth));
-        if (at > column) {
-            appendSpaces(text, at - column);
-            column = at;
-        }
-        appendChar(text, cell.ch);
-        column += std::max(1, static_cast<int>(std::lround(double(cell.width) / m_cellWidth)));
-    }
 }
 
 } // namespace folha

@@ -32,9 +32,6 @@ public:
     pages::Page build(const std::vector<EscpInterpreter::Line> &lines) const;
 
 private:
-    // Appends the line as plain text, one column per character of the main pitch.
-    void appendLineText(QString &text, const EscpInterpreter::Line &line) const;
-
     int m_cellWidth;
     int m_columns;
     QSizeF m_paper; // portrait, points
