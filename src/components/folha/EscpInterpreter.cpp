@@ -96,7 +96,7 @@ qint64 EscpInterpreter::run(qint64 from, qint64 to, Listener &listener)
     while (pos < to && !m_stopped) {
         const unsigned char b = static_cast<unsigned char>(m_data[pos]);
         if (b >= 0x20 && b != 0x7F) {
-            pos = text(pos);
+            pos = text(pos, to);
             continue;
         }
         ++pos;
@@ -148,12 +148,26 @@ void EscpInterpreter::finish(Listener &listener)
         breakPage(m_size, listener);
 }
 
-qint64 EscpInterpreter::text(qint64 pos)
+// Prints the characters up to the next control code. Nothing in such a stretch changes
+// the printer's state, so the character width is worked out once for all of it.
+qint64 EscpInterpreter::text(qint64 pos, qint64 to)
+{
+    const int width = charWidth();
+    while (pos < to) {
+        const auto b = static_cast<unsigned char>(m_data[pos]);
+        if (b < 0x20 || b == 0x7F)
+            break;
+        pos = character(pos, width);
+    }
+    return pos;
+}
+
+qint64 EscpInterpreter::character(qint64 pos, int width)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(m_data + pos);
     const unsigned char b = p[0];
     if (b < 0x80) {
-        put(m_state.national == 0 ? char32_t(b) : nationalChar(m_state.national, b));
+        put(m_state.national == 0 ? char32_t(b) : nationalChar(m_state.national, b), width);
         return pos + 1;
     }
     const CodePage table = m_state.currentTable();
@@ -173,13 +187,12 @@ qint64 EscpInterpreter::text(qint64 pos)
         ch = decodeHigh(table, b);
     }
     if (ch != 0)
-        put(ch);
+        put(ch, width);
     return next;
 }
 
-void EscpInterpreter::put(char32_t ch)
+void EscpInterpreter::put(char32_t ch, int width)
 {
-    const int width = charWidth();
     const bool ink = ch != U' ' || m_state.underline;
     if (ink) {
         m_pageHasInk = true;

@@ -69,11 +69,12 @@ public:
     qint64 firstStrayNul() const { return m_firstStrayNul; }
 
 private:
-    qint64 text(qint64 pos);
+    qint64 text(qint64 pos, qint64 to);
+    qint64 character(qint64 pos, int width);
     qint64 escape(qint64 pos, Listener &listener);
     qint64 extended(qint64 pos);
     qint64 skipGraphics(qint64 pos, qint64 count);
-    void put(char32_t ch);
+    void put(char32_t ch, int width);
     void place(char32_t ch, int width, std::uint8_t flags);
     int charWidth() const;
     void endLine(Listener &listener, bool keepX = false);
