@@ -2,7 +2,7 @@
 
 #include "Componentes.h"
 #include "PictureButton.h"
-#include "RotaCrystal.h"
+#include "RotaMotor.h"
 
 #include "errors/modErros.h"
 #include "files/modFiles.h"
@@ -172,7 +172,7 @@ void frmZVPrelo::cmdVisualizar_Click()
         platform::setMousePointer(MousePointer::Hourglass);
         cmdVisualizar->setEnabled(false);
         if (path.right(4).toLower() == u".rpt"_s)
-            ExibirRelCrystal(path);
+            ExibirRelMotor(path);
         else
             ExibirRelZVFolha(path);
         platform::setMousePointer(MousePointer::Default);
@@ -192,10 +192,10 @@ QString frmZVPrelo::ReportTitle(const QString &path)
     });
 }
 
-void frmZVPrelo::ExibirRelCrystal(const QString &path)
+void frmZVPrelo::ExibirRelMotor(const QString &path)
 {
-    modErros::PassOn(kModulo, u"ExibirRelCrystal()"_s, [&] {
-        rotaCrystal::exibir(path, [this](const QString &p) { return ReportTitle(p); });
+    modErros::PassOn(kModulo, u"ExibirRelMotor()"_s, [&] {
+        rotaMotor::exibir(path, [this](const QString &p) { return ReportTitle(p); });
     });
 }
 
@@ -336,6 +336,6 @@ bool frmZVPrelo::eventFilter(QObject *watched, QEvent *event)
 
 void frmZVPrelo::closeEvent(QCloseEvent *event)
 {
-    rotaCrystal::liberarMotor();
+    rotaMotor::liberarMotor();
     event->accept();
 }

@@ -58,6 +58,6 @@ private:
     void txtArquivo_GotFocus();
 
     QString ReportTitle(const QString &path);
-    void ExibirRelCrystal(const QString &path);
+    void ExibirRelMotor(const QString &path);
     void ExibirRelZVFolha(const QString &path);
 };

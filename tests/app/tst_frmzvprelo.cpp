@@ -5,7 +5,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
-#include "report/modCrystalRdc.h"
+#include "report/modMotorRel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -220,7 +220,7 @@ private slots:
         if (engineRoute) {
             QVERIFY(log.calls.isEmpty());
             QCOMPARE(boxes.messages().size(), 1);
-            QVERIFY(boxes.messages().first().text.contains(u"frmZVPrelo.ExibirRelCrystal()"_s));
+            QVERIFY(boxes.messages().first().text.contains(u"frmZVPrelo.ExibirRelMotor()"_s));
         } else {
             QCOMPARE(log.calls.size(), 3);
             QVERIFY(boxes.messages().isEmpty());
@@ -287,8 +287,8 @@ private slots:
 
     void engineRouteChainWhenTheEngineIsMissing()
     {
-        modCrystalRdc::ReleaseCrystalRdcApp();
-        modCrystalRdc::ScopedApplicationFactory noEngine([] { return nullptr; });
+        modMotorRel::ReleaseMotorRelApp();
+        modMotorRel::ScopedApplicationFactory noEngine([] { return nullptr; });
         platform::ScopedMessageBoxFake boxes;
         frmZVPrelo w;
         w.txtArquivo->setText(file(u"VENDAS.RPT"_s));
@@ -297,22 +297,22 @@ private slots:
         QCOMPARE(boxes.messages().first().text.split(u"\r\n"_s).mid(2),
                  (QStringList{u"Erro número: 429"_s,
                               u"Descrição: 'O componente não pode criar o objeto'"_s,
-                              u"Origem: modCrystalRdc.GetCrystalRdcApp()"_s,
-                              u"         <- CrystalRdcHelper.OpenReport()"_s,
-                              u"         <- frmZVPrelo.ExibirRelCrystal()"_s,
+                              u"Origem: modMotorRel.GetMotorRelApp()"_s,
+                              u"         <- MotorRelHelper.OpenReport()"_s,
+                              u"         <- frmZVPrelo.ExibirRelMotor()"_s,
                               u"         <- frmZVPrelo.cmdVisualizar_Click()"_s}));
         QVERIFY(w.cmdVisualizar->isEnabled());
     }
 
     void unloadReleasesTheEngine()
     {
-        modCrystalRdc::GetCrystalRdcApp();
-        QVERIFY(modCrystalRdc::HasCrystalRdcApp());
+        modMotorRel::GetMotorRelApp();
+        QVERIFY(modMotorRel::HasMotorRelApp());
         frmZVPrelo w;
         w.show();
         w.mnuArquivo[0]->trigger(); // "Sair"
         QVERIFY(!w.isVisible());
-        QVERIFY(!modCrystalRdc::HasCrystalRdcApp());
+        QVERIFY(!modMotorRel::HasMotorRelApp());
     }
 
     void keys()

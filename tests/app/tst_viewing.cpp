@@ -4,10 +4,10 @@
 #include "app/ZVApplication.h"
 #include "app/frmZVPrelo.h"
 #include "components/folha/TextReportWindow.h"
-#include "report/CRViewer.h"
+#include "report/RelViewer.h"
 #include "report/ParameterDialog.h"
 #include "report/ParameterPrompt.h"
-#include "report/frmCrystalRdcViewer.h"
+#include "report/frmMotorRelViewer.h"
 #include "report/engine/ParameterFieldDefinition.h"
 #include "report/engine/Report.h"
 #include "viewer/PageViewer.h"
@@ -63,15 +63,15 @@ private slots:
         w.cmdVisualizar_Click();
         w.cmdVisualizar_Click(); // a second view opens a second window
         QVERIFY2(boxes.messages().isEmpty(), boxes.messages().isEmpty() ? "" : qPrintable(boxes.messages().first().text));
-        const auto previews = visibleWindows<frmCrystalRdcViewer>();
+        const auto previews = visibleWindows<frmMotorRelViewer>();
         QCOMPARE(previews.size(), 2);
         QCOMPARE(previews.first()->windowTitle(),
                  u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
-        QVERIFY(previews.first()->crViewer->pageViewer()->pageCount() > 1);
+        QVERIFY(previews.first()->relViewer->pageViewer()->pageCount() > 1);
 
         // Closing the main window leaves the previews open.
         w.close();
-        QCOMPARE(visibleWindows<frmCrystalRdcViewer>().size(), 2);
+        QCOMPARE(visibleWindows<frmMotorRelViewer>().size(), 2);
     }
 
     void textReportOpensTheTextWindow()
@@ -111,13 +111,13 @@ private slots:
         w.cmdVisualizar_Click();
         QVERIFY(boxes.messages().isEmpty());
         QCOMPARE(asked, (QStringList{u"DataInicial"_s, u"DataFinal"_s, u"ValorMinimo"_s}));
-        const auto previews = visibleWindows<frmCrystalRdcViewer>();
+        const auto previews = visibleWindows<frmMotorRelViewer>();
         QCOMPARE(previews.size(), 1);
         const auto report = previews.first()->Report;
         QCOMPARE(report->ParameterFields().GetItemByName(u"ValorMinimo"_s)->CurrentValue().toDouble(), 1500.5);
         QCOMPARE(report->ParameterFields().GetItemByName(u"DataInicial"_s)->CurrentValue().toDate(),
                  QDate(2024, 1, 1));
-        QVERIFY(previews.first()->crViewer->pageViewer()->pageCount() >= 1);
+        QVERIFY(previews.first()->relViewer->pageViewer()->pageCount() >= 1);
     }
 
     void badNumberKeepsTheDialogOpen()
@@ -141,7 +141,7 @@ private slots:
         w.txtArquivo->setText(kExamples + u"/vendas-parametros.rpt"_s);
         w.cmdVisualizar_Click();
         QVERIFY(boxes.messages().isEmpty());
-        QVERIFY(visibleWindows<frmCrystalRdcViewer>().isEmpty());
+        QVERIFY(visibleWindows<frmMotorRelViewer>().isEmpty());
         QVERIFY(w.cmdVisualizar->isEnabled());
     }
 };

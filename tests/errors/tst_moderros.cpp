@@ -135,24 +135,24 @@ private slots:
     {
         try {
             raiseThrough(429, u"ZVPrelo"_s, u"não criado"_s,
-                         {u"modCrystalRdc.GetCrystalRdcApp()"_s, u"CrystalRdcHelper.OpenReport()"_s,
-                          u"frmZVPrelo.ExibirRelCrystal()"_s});
+                         {u"modMotorRel.GetMotorRelApp()"_s, u"MotorRelHelper.OpenReport()"_s,
+                          u"frmZVPrelo.ExibirRelMotor()"_s});
             QFAIL("pass-on must raise");
         } catch (...) {
             modErros::CaptureCurrentException();
         }
         QCOMPARE(Err.Number, 429);
         QCOMPARE(Err.Description, u"não criado"_s);
-        QCOMPARE(Err.Source, u"modCrystalRdc.GetCrystalRdcApp()\r\n"
-                             "         <- CrystalRdcHelper.OpenReport()\r\n"
-                             "         <- frmZVPrelo.ExibirRelCrystal()"_s);
+        QCOMPARE(Err.Source, u"modMotorRel.GetMotorRelApp()\r\n"
+                             "         <- MotorRelHelper.OpenReport()\r\n"
+                             "         <- frmZVPrelo.ExibirRelMotor()"_s);
 
         platform::ScopedMessageBoxFake boxes;
         modErros::MostrarErro(u"frmZVPrelo"_s, u"cmdVisualizar_Click()"_s);
         const QStringList lines = boxes.messages().first().text.split(u"\r\n"_s);
-        QCOMPARE(lines.mid(4), (QStringList{u"Origem: modCrystalRdc.GetCrystalRdcApp()"_s,
-                                            u"         <- CrystalRdcHelper.OpenReport()"_s,
-                                            u"         <- frmZVPrelo.ExibirRelCrystal()"_s,
+        QCOMPARE(lines.mid(4), (QStringList{u"Origem: modMotorRel.GetMotorRelApp()"_s,
+                                            u"         <- MotorRelHelper.OpenReport()"_s,
+                                            u"         <- frmZVPrelo.ExibirRelMotor()"_s,
                                             u"         <- frmZVPrelo.cmdVisualizar_Click()"_s}));
     }
 
@@ -175,7 +175,7 @@ private slots:
         Err.Description = u"x"_s;
         {
             platform::ScopedMessageBoxFake boxes;
-            modErros::TratarErro(true, u"modCrystalRdc"_s, u"debug_rdc_DumpCdo()"_s);
+            modErros::TratarErro(true, u"modMotorRel"_s, u"debug_rel_DumpDados()"_s);
             QCOMPARE(boxes.messages().size(), 1);
         }
         QCOMPARE(Err.Number, 53); // still the current error after showing

@@ -41,9 +41,9 @@ void RecordSource::load(const Report &report)
     };
 
     m_tables[0] = TableReader::read(report, *tables.Item(1));
-    m_recordCount = m_tables[0]->rowCount();
-    m_rows.assign(static_cast<std::size_t>(m_recordCount) * count, -1);
-    for (int r = 0; r < m_recordCount; ++r)
+    m_recordTotal = m_tables[0]->rowCount();
+    m_rows.assign(static_cast<std::size_t>(m_recordTotal) * count, -1);
+    for (int r = 0; r < m_recordTotal; ++r)
         m_rows[static_cast<std::size_t>(r) * count] = r;
 
     for (const TableLink &link : report.m_links) {
@@ -69,7 +69,7 @@ void RecordSource::load(const Report &report)
             if (!key.isNull())
                 index.insert(key, r); // the first matching row wins
         }
-        for (int rec = 0; rec < m_recordCount; ++rec) {
+        for (int rec = 0; rec < m_recordTotal; ++rec) {
             const int fromRow = m_rows[static_cast<std::size_t>(rec) * count + from];
             if (fromRow < 0)
                 continue;

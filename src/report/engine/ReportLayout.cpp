@@ -42,7 +42,7 @@ public:
 
     void run()
     {
-        m_position = m_run.recordCount() > 0 ? 0 : -1;
+        m_position = m_run.recordTotal() > 0 ? 0 : -1;
         startPage(false);
         walk(m_report, m_run);
         finishPage();
@@ -70,7 +70,7 @@ protected:
             needed += m_groupHeaderHeight[l];
         if (m_report.m_groups[level].keepTogether) {
             int end = position;
-            while (end + 1 < m_run.recordCount() && m_run.groupInstance(end + 1, level) == m_run.groupInstance(position, level))
+            while (end + 1 < m_run.recordTotal() && m_run.groupInstance(end + 1, level) == m_run.groupInstance(position, level))
                 ++end;
             needed = (end - position + 1) * m_detailHeight;
             for (int l = level; l < static_cast<int>(m_activeGroups.size()); ++l) {

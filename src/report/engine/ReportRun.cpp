@@ -73,7 +73,7 @@ void ReportRun::prepare()
     m_evaluating.assign(m_formulas.size(), 0);
 
     m_source.load(m_report);
-    const int count = m_source.recordCount();
+    const int count = m_source.recordTotal();
     m_order.clear();
     m_order.reserve(static_cast<std::size_t>(count));
     for (int r = 0; r < count; ++r) {
@@ -253,7 +253,7 @@ void ReportRun::setPosition(int position)
     if (position == m_position && (position < 0 || m_record == m_records[position]))
         return;
     m_position = position;
-    m_record = position < 0 || position >= recordCount() ? -1 : m_records[position];
+    m_record = position < 0 || position >= recordTotal() ? -1 : m_records[position];
     ++m_stamp;
 }
 

@@ -34,7 +34,7 @@ public:
 
     // Groups and summaries over `records` (in that order); positions below count in it.
     void analyse(std::vector<int> records);
-    int recordCount() const { return static_cast<int>(m_records.size()); }
+    int recordTotal() const { return static_cast<int>(m_records.size()); }
     int groupLevels() const { return static_cast<int>(m_groupFormulas.size()); }
     int groupInstance(int position, int level) const;
     QVariant groupValue(int level, int instance) const { return m_groupValues[level][instance]; }

@@ -44,7 +44,7 @@ public:
                 break;
             }
         }
-        const int n = run.recordCount();
+        const int n = run.recordTotal();
         for (const Section *s : header)
             section(*s, n > 0 ? 0 : -1);
         for (int p = 0; p < n; ++p) {

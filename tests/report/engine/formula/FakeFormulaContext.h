@@ -17,7 +17,7 @@ public:
     QHash<QString, QVariant> specials;
     QList<QVariant> summaries;
     QList<int> summaryIndexes; // every index summaryValue() was asked for
-    bool guardCycles = true;
+    bool detectCycles = true;
 
     QVariant fieldValue(const QString &table, const QString &field) override
     {
@@ -32,7 +32,7 @@ public:
     {
         const engine::Formula formula =
             engine::Formula::parse(u'@' + name, formulas.value(name));
-        if (!guardCycles)
+        if (!detectCycles)
             return formula.evaluate(*this);
         const auto scope = m_guard.enter(name);
         return formula.evaluate(*this);

@@ -340,7 +340,7 @@ private slots:
     {
         // A context that forgets to guard cycles must still get an error, not a stack overflow.
         FakeFormulaContext context = sampleContext();
-        context.guardCycles = false;
+        context.detectCycles = false;
         context.formulas.insert(u"A"_s, u"1 + {@A}"_s);
         const ErrObject err = raisedBy(
             [&] { engine::Formula::parse(u"@A"_s, u"1 + {@A}"_s).evaluate(context); });

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CRViewer;
+class RelViewer;
 
 namespace engine {
 class Report;
@@ -12,15 +12,15 @@ class Report;
 
 // A preview window: one report, shown in its own top-level window, modeless and without
 // an owner. Deletes itself when closed, and lets go of the report with it.
-class frmCrystalRdcViewer final : public QWidget
+class frmMotorRelViewer final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmCrystalRdcViewer(QWidget *parent = nullptr);
+    explicit frmMotorRelViewer(QWidget *parent = nullptr);
 
     void PreviewReport(std::shared_ptr<engine::Report> &report, QString &title);
 
-    CRViewer *crViewer = nullptr;
+    RelViewer *relViewer = nullptr;
     std::shared_ptr<engine::Report> Report;
 
 protected:

@@ -27,7 +27,7 @@ struct Impressora
 // One report file opened through the engine: preparation, preview and direct print.
 // Index arguments are any-type values: a number (or a text that reads as one) is a
 // position, anything else a name; objects travel as std::shared_ptr in the QVariant.
-class CrystalRdcHelper final
+class MotorRelHelper final
 {
 public:
     QString FileName;

@@ -1,8 +1,8 @@
-#include "report/CRViewer.h"
-#include "report/CrystalRdcHelper.h"
+#include "report/RelViewer.h"
+#include "report/MotorRelHelper.h"
 #include "report/ParameterPrompt.h"
-#include "report/frmCrystalRdcViewer.h"
-#include "report/modCrystalRdc.h"
+#include "report/frmMotorRelViewer.h"
+#include "report/modMotorRel.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/DatabaseTable.h"
@@ -79,11 +79,11 @@ ErrObject errorOf(const std::function<void()> &body)
     return {};
 }
 
-QList<frmCrystalRdcViewer *> previewWindows()
+QList<frmMotorRelViewer *> previewWindows()
 {
-    QList<frmCrystalRdcViewer *> found;
+    QList<frmMotorRelViewer *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *preview = qobject_cast<frmCrystalRdcViewer *>(w); preview && preview->isVisible())
+        if (auto *preview = qobject_cast<frmMotorRelViewer *>(w); preview && preview->isVisible())
             found << preview;
     }
     return found;
@@ -91,14 +91,14 @@ QList<frmCrystalRdcViewer *> previewWindows()
 
 void closePreviews()
 {
-    for (frmCrystalRdcViewer *w : previewWindows())
+    for (frmMotorRelViewer *w : previewWindows())
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
 
-class TestCrystalRdcHelper : public QObject
+class TestMotorRelHelper : public QObject
 {
     Q_OBJECT
 
@@ -106,9 +106,9 @@ class TestCrystalRdcHelper : public QObject
     QString m_report;
     QString m_simple;
 
-    CrystalRdcHelper opened()
+    MotorRelHelper opened()
     {
-        CrystalRdcHelper helper;
+        MotorRelHelper helper;
         helper.OpenReport(m_report);
         return helper;
     }
@@ -156,23 +156,23 @@ private slots:
     {
         QFETCH(QVariant, index);
         QFETCH(QString, expected);
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         const auto table = helper.GetReportTable(index);
         QCOMPARE(table ? table->Name() : QString(), expected);
     }
 
     void positionOutOfRangePassesTheEngineErrorOn()
     {
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         const ErrObject err = errorOf([&] { helper.GetReportTable(3.5); }); // 4: past the end
         QCOMPARE(err.Number, std::int32_t(engine::InvalidIndex));
-        QCOMPARE(err.Source, engine::errorSource() + u"\r\n         <- CrystalRdcHelper.GetTable()"
-                                                     "\r\n         <- CrystalRdcHelper.GetReportTable()"_s);
+        QCOMPARE(err.Source, engine::errorSource() + u"\r\n         <- MotorRelHelper.GetTable()"
+                                                     "\r\n         <- MotorRelHelper.GetReportTable()"_s);
     }
 
     void changeTablesLocation()
     {
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         helper.ChangeTablesLocation(u"outro.db"_s);
         QCOMPARE(helper.GetReportTable(1)->Location(), u"outro.db"_s);
         QCOMPARE(helper.GetReportTable(2)->Location(), u"outro.db"_s);
@@ -182,7 +182,7 @@ private slots:
         // Reached only through the objects placed in sections.
         QCOMPARE(helper.GetSubreportTable(u"Solto"_s, 1)->Location(), u"dados.db"_s);
 
-        CrystalRdcHelper other = opened();
+        MotorRelHelper other = opened();
         other.ChangeTablesLocation(u"so-principal.db"_s, false);
         QCOMPARE(other.GetReportTable(1)->Location(), u"so-principal.db"_s);
         QCOMPARE(other.GetSubreportTable(u"A"_s, 1)->Location(), u"dados.db"_s);
@@ -190,7 +190,7 @@ private slots:
 
     void dataSources()
     {
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         auto rows = std::make_shared<engine::RowSet>();
         rows->addColumn(u"valor"_s, engine::RowSet::Double);
         rows->addRow({1.0});
@@ -208,12 +208,12 @@ private slots:
 
         const ErrObject err = errorOf([&] { helper.SetTableDataSource(u"Nenhuma"_s, QVariant::fromValue(rows)); });
         QCOMPARE(err.Number, 91);
-        QCOMPARE(err.Source, u"CrystalRdcHelper.SetTableDataSource()"_s);
+        QCOMPARE(err.Source, u"MotorRelHelper.SetTableDataSource()"_s);
 
         const ErrObject sub = errorOf([&] { helper.SetSubreportTableDataSource(u"A"_s, u"itens"_s, QVariant::fromValue(rows)); });
         QCOMPARE(sub.Number, 91);
-        QCOMPARE(sub.Source, u"CrystalRdcHelper.SetTableDataSource()\r\n"
-                             "         <- CrystalRdcHelper.SetSubreportTableDataSource()"_s);
+        QCOMPARE(sub.Source, u"MotorRelHelper.SetTableDataSource()\r\n"
+                             "         <- MotorRelHelper.SetSubreportTableDataSource()"_s);
     }
 
     void parameters_data()
@@ -230,7 +230,7 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(bool, hasValue);
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         helper.SetParameter(u"Inicio"_s, QDate(2000, 1, 1));
         helper.SetParameter(1, value);
         const auto p = helper.Report->ParameterFields().Item(1);
@@ -241,24 +241,24 @@ private slots:
 
     void formulas()
     {
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         helper.SetFormula(u"Dobro"_s, u"{Vendas.valor} * 3"_s);
         QCOMPARE(helper.Report->FormulaFields().Item(1)->Text(), u"{Vendas.valor} * 3"_s);
         helper.SetFormula(u"1"_s, u"1"_s);
         QCOMPARE(helper.Report->FormulaFields().GetItemByName(u"Dobro"_s)->Text(), u"1"_s);
         const ErrObject err = errorOf([&] { helper.SetFormula(u"Inexistente"_s, u"1"_s); });
         QCOMPARE(err.Number, std::int32_t(engine::InvalidIndex));
-        QVERIFY(err.Source.endsWith(u"<- CrystalRdcHelper.SetFormula()"_s));
+        QVERIFY(err.Source.endsWith(u"<- MotorRelHelper.SetFormula()"_s));
     }
 
     void subreportNames()
     {
-        CrystalRdcHelper helper = opened();
+        MotorRelHelper helper = opened();
         QStringList names{u"velho"_s};
         QVERIFY(helper.GetSubreportsNames(names));
         QCOMPARE(names, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
 
-        CrystalRdcHelper simple;
+        MotorRelHelper simple;
         simple.OpenReport(m_simple);
         QVERIFY(!simple.GetSubreportsNames(names));
         QVERIFY(names.isEmpty());
@@ -278,7 +278,7 @@ private slots:
     {
         QFETCH(int, operation);
         QFETCH(QString, routine);
-        CrystalRdcHelper helper;
+        MotorRelHelper helper;
         QStringList names;
         const ErrObject err = errorOf([&] {
             switch (operation) {
@@ -289,13 +289,13 @@ private slots:
             }
         });
         QCOMPARE(err.Number, 91);
-        QCOMPARE(err.Source, u"CrystalRdcHelper."_s + routine);
+        QCOMPARE(err.Source, u"MotorRelHelper."_s + routine);
     }
 
     void openReportNotFound()
     {
         platform::ScopedMessageBoxFake boxes;
-        CrystalRdcHelper helper;
+        MotorRelHelper helper;
         const QString missing = m_dir.filePath(u"sumiu.rpt"_s);
         QVERIFY(!helper.OpenReport(missing));
         QCOMPARE(helper.FileName, missing);
@@ -315,19 +315,19 @@ private slots:
 
     void openReportSharesTheApplication()
     {
-        modCrystalRdc::ReleaseCrystalRdcApp();
+        modMotorRel::ReleaseMotorRelApp();
         int created = 0;
-        modCrystalRdc::ScopedApplicationFactory factory([&] {
+        modMotorRel::ScopedApplicationFactory factory([&] {
             ++created;
             return std::make_shared<engine::Application>();
         });
-        CrystalRdcHelper one;
-        CrystalRdcHelper two;
+        MotorRelHelper one;
+        MotorRelHelper two;
         QVERIFY(one.OpenReport(m_simple));
         QVERIFY(two.OpenReport(m_simple));
         QCOMPARE(created, 1);
         QVERIFY(one.Report != two.Report);
-        modCrystalRdc::ReleaseCrystalRdcApp();
+        modMotorRel::ReleaseMotorRelApp();
     }
 
     void previewWindows_()
@@ -335,25 +335,25 @@ private slots:
         parametros::ScopedParameterPrompt noQuestions([](engine::Report &) { return true; });
         std::weak_ptr<engine::Report> report;
         {
-            CrystalRdcHelper helper;
+            MotorRelHelper helper;
             QVERIFY(helper.OpenReport(m_simple));
             report = helper.Report;
             helper.PreviewReport(u"Relatório: 'lista.rpt' - ZV Vadared ev Erudadaza"_s);
             helper.PreviewReport(u"Segunda"_s);
         }
-        const QList<frmCrystalRdcViewer *> windows = previewWindows();
+        const QList<frmMotorRelViewer *> windows = previewWindows();
         QCOMPARE(windows.size(), 2);
         QVERIFY(!report.expired()); // the windows hold it after the helper is gone
-        frmCrystalRdcViewer *first = windows[0]->windowTitle() == u"Segunda"_s ? windows[1] : windows[0];
+        frmMotorRelViewer *first = windows[0]->windowTitle() == u"Segunda"_s ? windows[1] : windows[0];
         QCOMPARE(first->windowTitle(), u"Relatório: 'lista.rpt' - ZV Vadared ev Erudadaza"_s);
         QVERIFY(!first->isModal());
         QVERIFY(first->parentWidget() == nullptr);
         QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
-        QCOMPARE(first->crViewer->geometry(), first->rect());
-        QVERIFY(first->crViewer->pageViewer()->pageCount() >= 1);
+        QCOMPARE(first->relViewer->geometry(), first->rect());
+        QVERIFY(first->relViewer->pageViewer()->pageCount() >= 1);
 
         first->resize(500, 320);
-        QCOMPARE(first->crViewer->geometry(), QRect(0, 0, 500, 320));
+        QCOMPARE(first->relViewer->geometry(), QRect(0, 0, 500, 320));
         first->resize(1, 1); // tiny or minimised: no error
         first->showMinimized();
 
@@ -365,7 +365,7 @@ private slots:
     {
         parametros::ScopedParameterPrompt cancel([](engine::Report &) { return false; });
         platform::ScopedMessageBoxFake boxes;
-        CrystalRdcHelper helper;
+        MotorRelHelper helper;
         QVERIFY(helper.OpenReport(m_report));
         helper.PreviewReport(u"Com parâmetros"_s);
         QVERIFY(previewWindows().isEmpty());
@@ -376,13 +376,13 @@ private slots:
     void previewFailurePassesOn()
     {
         parametros::ScopedParameterPrompt answer([](engine::Report &) { return true; });
-        CrystalRdcHelper helper;
+        MotorRelHelper helper;
         QVERIFY(helper.OpenReport(m_simple));
         helper.ChangeTablesLocation(m_dir.filePath(u"nao-existe/dados.db"_s));
         const ErrObject err = errorOf([&] { helper.PreviewReport(u"x"_s); });
         QCOMPARE(err.Number, std::int32_t(engine::DatabaseError));
-        QVERIFY2(err.Source.endsWith(u"\r\n         <- frmCrystalRdcViewer.PreviewReport()"
-                                     "\r\n         <- CrystalRdcHelper.PreviewReport()"_s),
+        QVERIFY2(err.Source.endsWith(u"\r\n         <- frmMotorRelViewer.PreviewReport()"
+                                     "\r\n         <- MotorRelHelper.PreviewReport()"_s),
                  qPrintable(err.Source));
         QCOMPARE(previewWindows().size(), 1); // the window already shown stays open
         QCOMPARE(platform::mousePointer(), platform::MousePointer::ArrowHourglass);
@@ -390,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCrystalRdcHelper)
-#include "tst_crystalrdchelper.moc"
+QTEST_MAIN(TestMotorRelHelper)
+#include "tst_motorrelhelper.moc"

@@ -1,4 +1,4 @@
-#include "CRViewer.h"
+#include "RelViewer.h"
 
 #include "ParameterPrompt.h"
 
@@ -21,21 +21,21 @@
 
 using namespace Qt::StringLiterals;
 
-CRViewer::CRViewer(QWidget *parent) : QWidget(parent)
+RelViewer::RelViewer(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(u"CRViewer"_s);
+    setObjectName(u"RelViewer"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_viewer = new viewer::PageViewer(this);
     layout->addWidget(m_viewer);
 }
 
-void CRViewer::setReportSource(std::shared_ptr<engine::Report> report)
+void RelViewer::setReportSource(std::shared_ptr<engine::Report> report)
 {
     m_report = std::move(report);
 }
 
-bool CRViewer::ViewReport()
+bool RelViewer::ViewReport()
 {
     if (!m_report) {
         m_viewer->setSource(nullptr);
@@ -66,7 +66,7 @@ bool CRViewer::ViewReport()
     return true;
 }
 
-void CRViewer::Move(double left, double top, double width, double height)
+void RelViewer::Move(double left, double top, double width, double height)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;

@@ -13,11 +13,11 @@ class PageViewer;
 
 // The preview window's viewer: takes a report as its source, lays it out and shows its
 // pages in the page viewer.
-class CRViewer final : public QWidget
+class RelViewer final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CRViewer(QWidget *parent = nullptr);
+    explicit RelViewer(QWidget *parent = nullptr);
 
     void setReportSource(std::shared_ptr<engine::Report> report);
     std::shared_ptr<engine::Report> ReportSource() const { return m_report; }

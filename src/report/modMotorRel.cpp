@@ -1,4 +1,4 @@
-#include "modCrystalRdc.h"
+#include "modMotorRel.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
@@ -11,11 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace modCrystalRdc {
+namespace modMotorRel {
 
 namespace {
 
-const QString kModulo = u"modCrystalRdc"_s;
+const QString kModulo = u"modMotorRel"_s;
 constexpr int kLargura = 20;
 
 std::shared_ptr<engine::Application> g_application;
@@ -61,9 +61,9 @@ void writeLine(QFile &file, const QString &line)
 
 } // namespace
 
-std::shared_ptr<engine::Application> GetCrystalRdcApp()
+std::shared_ptr<engine::Application> GetMotorRelApp()
 {
-    return modErros::PassOn(kModulo, u"GetCrystalRdcApp()"_s, [] {
+    return modErros::PassOn(kModulo, u"GetMotorRelApp()"_s, [] {
         if (!g_application) {
             std::shared_ptr<engine::Application> created = factory() ? factory()() : nullptr;
             if (!created)
@@ -74,17 +74,17 @@ std::shared_ptr<engine::Application> GetCrystalRdcApp()
     });
 }
 
-void ReleaseCrystalRdcApp()
+void ReleaseMotorRelApp()
 {
     g_application.reset();
 }
 
-bool HasCrystalRdcApp()
+bool HasMotorRelApp()
 {
     return g_application != nullptr;
 }
 
-void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho)
+void debug_rel_DumpDados(std::shared_ptr<engine::RowSet> dados, QString &caminho)
 {
     QFile file(caminho);
     try {
@@ -128,7 +128,7 @@ void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho)
         modErros::CaptureCurrentException();
         if (file.isOpen())
             file.close();
-        modErros::MostrarErro(kModulo, u"debug_rdc_DumpCdo()"_s);
+        modErros::MostrarErro(kModulo, u"debug_rel_DumpDados()"_s);
     }
 }
 
@@ -137,4 +137,4 @@ ScopedApplicationFactory::ScopedApplicationFactory(ApplicationFactory f)
 {
 }
 
-} // namespace modCrystalRdc
+} // namespace modMotorRel

@@ -1,4 +1,4 @@
-#include "report/modCrystalRdc.h"
+#include "report/modMotorRel.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
@@ -25,7 +25,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestModCrystalRdc : public QObject
+class TestModMotorRel : public QObject
 {
     Q_OBJECT
 
@@ -35,37 +35,37 @@ private slots:
     void init()
     {
         modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
-        modCrystalRdc::ReleaseCrystalRdcApp();
+        modMotorRel::ReleaseMotorRelApp();
     }
 
     void applicationObjectIsShared()
     {
         int created = 0;
-        modCrystalRdc::ScopedApplicationFactory factory([&] {
+        modMotorRel::ScopedApplicationFactory factory([&] {
             ++created;
             return std::make_shared<engine::Application>();
         });
-        const auto first = modCrystalRdc::GetCrystalRdcApp();
-        const auto second = modCrystalRdc::GetCrystalRdcApp();
+        const auto first = modMotorRel::GetMotorRelApp();
+        const auto second = modMotorRel::GetMotorRelApp();
         QCOMPARE(created, 1);
         QCOMPARE(first, second);
-        modCrystalRdc::ReleaseCrystalRdcApp();
-        QVERIFY(!modCrystalRdc::HasCrystalRdcApp());
-        QVERIFY(modCrystalRdc::GetCrystalRdcApp() != first);
+        modMotorRel::ReleaseMotorRelApp();
+        QVERIFY(!modMotorRel::HasMotorRelApp());
+        QVERIFY(modMotorRel::GetMotorRelApp() != first);
         QCOMPARE(created, 2);
     }
 
     void engineThatCannotBeCreated()
     {
-        modCrystalRdc::ScopedApplicationFactory factory([] { return nullptr; });
+        modMotorRel::ScopedApplicationFactory factory([] { return nullptr; });
         try {
-            modCrystalRdc::GetCrystalRdcApp();
+            modMotorRel::GetMotorRelApp();
             QFAIL("must raise");
         } catch (...) {
             modErros::CaptureCurrentException();
         }
         QCOMPARE(Err.Number, 429);
-        QCOMPARE(Err.Source, u"modCrystalRdc.GetCrystalRdcApp()"_s);
+        QCOMPARE(Err.Source, u"modMotorRel.GetMotorRelApp()"_s);
     }
 
     void dumpWritesFixedColumns()
@@ -83,7 +83,7 @@ private slots:
             return true;
         });
         platform::ScopedMessageBoxFake boxes;
-        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        modMotorRel::debug_rel_DumpDados(rows, path);
 
         const QByteArray expected = "     Codigo (lng)        NomeDoClienteMuitoLo\r\n"
                                     "1    1                   Ana                 \r\n"
@@ -104,7 +104,7 @@ private slots:
         QString path = m_dir.filePath(u"vazio.txt"_s);
         platform::ScopedShellFake shell([](const QString &) { return true; });
         platform::ScopedMessageBoxFake boxes;
-        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        modMotorRel::debug_rel_DumpDados(rows, path);
         QVERIFY(QFile::exists(path));
         QVERIFY(readAll(path).isEmpty());
     }
@@ -118,7 +118,7 @@ private slots:
         QString path = m_dir.filePath(u"muitos.txt"_s);
         platform::ScopedShellFake shell([](const QString &) { return true; });
         platform::ScopedMessageBoxFake boxes;
-        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        modMotorRel::debug_rel_DumpDados(rows, path);
         const QList<QByteArray> lines = readAll(path).split('\n');
         QCOMPARE(lines[lines.size() - 2], QByteArray("12345ab                  \r"));
     }
@@ -143,14 +143,14 @@ private slots:
         QString path = badPath ? m_dir.filePath(u"nao/existe/dump.txt"_s) : m_dir.filePath(u"ok.txt"_s);
         platform::ScopedShellFake shell([](const QString &) { return false; });
         platform::ScopedMessageBoxFake boxes;
-        modCrystalRdc::debug_rdc_DumpCdo(rows, path);
+        modMotorRel::debug_rel_DumpDados(rows, path);
         QCOMPARE(boxes.messages().size(), messageStarts.size());
         for (int i = 0; i < messageStarts.size(); ++i)
             QVERIFY(boxes.messages()[i].text.startsWith(messageStarts[i]));
-        QVERIFY(boxes.messages().last().text.endsWith(u"Origem: modCrystalRdc.debug_rdc_DumpCdo()"_s));
+        QVERIFY(boxes.messages().last().text.endsWith(u"Origem: modMotorRel.debug_rel_DumpDados()"_s));
         QCOMPARE(QFile::exists(path), !badPath);
     }
 };
 
-QTEST_MAIN(TestModCrystalRdc)
-#include "tst_modcrystalrdc.moc"
+QTEST_MAIN(TestModMotorRel)
+#include "tst_modmotorrel.moc"

@@ -1,13 +1,13 @@
-#include "RotaCrystal.h"
+#include "RotaMotor.h"
 
-#include "report/CrystalRdcHelper.h"
-#include "report/modCrystalRdc.h"
+#include "report/MotorRelHelper.h"
+#include "report/modMotorRel.h"
 
-namespace rotaCrystal {
+namespace rotaMotor {
 
 void exibir(const QString &path, const std::function<QString(const QString &)> &reportTitle)
 {
-    CrystalRdcHelper helper;
+    MotorRelHelper helper;
     if (!helper.OpenReport(path))
         return; // the engine could not find the file and has said so
     const QString title = reportTitle(path);
@@ -17,7 +17,7 @@ void exibir(const QString &path, const std::function<QString(const QString &)> &
 
 void liberarMotor()
 {
-    modCrystalRdc::ReleaseCrystalRdcApp();
+    modMotorRel::ReleaseMotorRelApp();
 }
 
-} // namespace rotaCrystal
+} // namespace rotaMotor

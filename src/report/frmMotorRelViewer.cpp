@@ -1,6 +1,6 @@
-#include "frmCrystalRdcViewer.h"
+#include "frmMotorRelViewer.h"
 
-#include "CRViewer.h"
+#include "RelViewer.h"
 
 #include "errors/modErros.h"
 #include "platform/MousePointer.h"
@@ -18,27 +18,27 @@ static void initReportResources()
     Q_INIT_RESOURCE(report);
 }
 
-frmCrystalRdcViewer::frmCrystalRdcViewer(QWidget *parent)
+frmMotorRelViewer::frmMotorRelViewer(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     initReportResources();
-    setObjectName(u"frmCrystalRdcViewer"_s);
+    setObjectName(u"frmMotorRelViewer"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(u":/report/preview.svg"_s));
     resize(platform::twipsSize(11130, 6990));
-    crViewer = new CRViewer(this);
-    crViewer->setGeometry(platform::twipsRect(240, 240, 10620, 6495));
+    relViewer = new RelViewer(this);
+    relViewer->setGeometry(platform::twipsRect(240, 240, 10620, 6495));
 }
 
-void frmCrystalRdcViewer::PreviewReport(std::shared_ptr<engine::Report> &report, QString &title)
+void frmMotorRelViewer::PreviewReport(std::shared_ptr<engine::Report> &report, QString &title)
 {
-    modErros::PassOn(u"frmCrystalRdcViewer"_s, u"PreviewReport()"_s, [&] {
+    modErros::PassOn(u"frmMotorRelViewer"_s, u"PreviewReport()"_s, [&] {
         setWindowTitle(title);
         show();
         platform::setMousePointer(platform::MousePointer::ArrowHourglass);
         Report = report;
-        crViewer->setReportSource(report);
-        if (!crViewer->ViewReport()) {
+        relViewer->setReportSource(report);
+        if (!relViewer->ViewReport()) {
             // The user cancelled (parameters or layout): the window goes, with no message.
             platform::setMousePointer(platform::MousePointer::Default);
             close();
@@ -48,18 +48,18 @@ void frmCrystalRdcViewer::PreviewReport(std::shared_ptr<engine::Report> &report,
     });
 }
 
-void frmCrystalRdcViewer::resizeEvent(QResizeEvent *event)
+void frmMotorRelViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
-void frmCrystalRdcViewer::Form_Resize()
+void frmMotorRelViewer::Form_Resize()
 {
     modErros::Ignore([this] {
         const QScreen *screen = QGuiApplication::primaryScreen();
         const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
         const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-        crViewer->Move(0, 0, width() * 1440.0 / dpiX, height() * 1440.0 / dpiY);
+        relViewer->Move(0, 0, width() * 1440.0 / dpiX, height() * 1440.0 / dpiY);
     });
 }

@@ -12,19 +12,19 @@ class Application;
 class RowSet;
 } // namespace engine
 
-namespace modCrystalRdc {
+namespace modMotorRel {
 
 // The process's one engine application object, created on first use.
-std::shared_ptr<engine::Application> GetCrystalRdcApp();
-void ReleaseCrystalRdcApp();
-bool HasCrystalRdcApp();
+std::shared_ptr<engine::Application> GetMotorRelApp();
+void ReleaseMotorRelApp();
+bool HasMotorRelApp();
 
 // Writes the rows of a data object into a fixed-width text file, says so, and opens the
 // file in the user's text editor.
-void debug_rdc_DumpCdo(std::shared_ptr<engine::RowSet> dados, QString &caminho);
+void debug_rel_DumpDados(std::shared_ptr<engine::RowSet> dados, QString &caminho);
 
 // A constant the module keeps for callers that want a default dump path.
-inline const QString kCaminhoDumpPadrao = QStringLiteral("C:\\CDO_Dump.txt");
+inline const QString kCaminhoDumpPadrao = QStringLiteral("C:\\Dados_Dump.txt");
 
 // How the application object is created; a factory that gives nothing means the engine
 // cannot be created. Tests install their own with the guard.
@@ -35,4 +35,4 @@ public:
     explicit ScopedApplicationFactory(ApplicationFactory factory);
 };
 
-} // namespace modCrystalRdc
+} // namespace modMotorRel

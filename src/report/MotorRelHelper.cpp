@@ -1,7 +1,7 @@
-#include "CrystalRdcHelper.h"
+#include "MotorRelHelper.h"
 
-#include "frmCrystalRdcViewer.h"
-#include "modCrystalRdc.h"
+#include "frmMotorRelViewer.h"
+#include "modMotorRel.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/DatabaseTable.h"
@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kModulo = u"CrystalRdcHelper"_s;
+const QString kModulo = u"MotorRelHelper"_s;
 
 
 bool isDateZero(const QVariant &value)
@@ -54,7 +54,7 @@ Impressora Impressora::fromPrinter(const QPrinter &printer)
     return {info.makeAndModel(), printer.printerName(), QString()};
 }
 
-bool CrystalRdcHelper::asPosition(const QVariant &value, int &position)
+bool MotorRelHelper::asPosition(const QVariant &value, int &position)
 {
     double number = 0;
     if (engine::isNumericVariant(value)) {
@@ -76,18 +76,18 @@ bool CrystalRdcHelper::asPosition(const QVariant &value, int &position)
     return true;
 }
 
-const std::shared_ptr<engine::Report> &CrystalRdcHelper::requireReport() const
+const std::shared_ptr<engine::Report> &MotorRelHelper::requireReport() const
 {
     if (!Report)
         modErros::RaiseOwn(modErros::ObjectNotSet);
     return Report;
 }
 
-std::shared_ptr<engine::Report> CrystalRdcHelper::OpenReport(const QString &fileName)
+std::shared_ptr<engine::Report> MotorRelHelper::OpenReport(const QString &fileName)
 {
     FileName = fileName;
     try {
-        const std::shared_ptr<engine::Application> app = modCrystalRdc::GetCrystalRdcApp();
+        const std::shared_ptr<engine::Application> app = modMotorRel::GetMotorRelApp();
         Report = app->OpenReport(FileName);
         return Report;
     } catch (...) {
@@ -103,7 +103,7 @@ std::shared_ptr<engine::Report> CrystalRdcHelper::OpenReport(const QString &file
 }
 
 std::shared_ptr<engine::DatabaseTable>
-CrystalRdcHelper::GetTable(const std::shared_ptr<engine::Report> &report, const QVariant &tableIndex)
+MotorRelHelper::GetTable(const std::shared_ptr<engine::Report> &report, const QVariant &tableIndex)
 {
     return modErros::PassOn(kModulo, u"GetTable()"_s, [&]() -> std::shared_ptr<engine::DatabaseTable> {
         if (!report)
@@ -120,7 +120,7 @@ CrystalRdcHelper::GetTable(const std::shared_ptr<engine::Report> &report, const 
     });
 }
 
-void CrystalRdcHelper::SetTablesLocation(std::shared_ptr<engine::Report> report, QString location)
+void MotorRelHelper::SetTablesLocation(std::shared_ptr<engine::Report> report, QString location)
 {
     modErros::PassOn(kModulo, u"SetTablesLocation()"_s, [&] {
         if (!report)
@@ -132,7 +132,7 @@ void CrystalRdcHelper::SetTablesLocation(std::shared_ptr<engine::Report> report,
     });
 }
 
-void CrystalRdcHelper::ChangeTablesLocation(QString dbLocation, bool changeSubreports)
+void MotorRelHelper::ChangeTablesLocation(QString dbLocation, bool changeSubreports)
 {
     modErros::PassOn(kModulo, u"ChangeTablesLocation()"_s, [&] {
         const auto &report = requireReport();
@@ -148,13 +148,13 @@ void CrystalRdcHelper::ChangeTablesLocation(QString dbLocation, bool changeSubre
     });
 }
 
-std::shared_ptr<engine::DatabaseTable> CrystalRdcHelper::GetReportTable(const QVariant &tableIndex)
+std::shared_ptr<engine::DatabaseTable> MotorRelHelper::GetReportTable(const QVariant &tableIndex)
 {
     return modErros::PassOn(kModulo, u"GetReportTable()"_s,
                             [&] { return GetTable(requireReport(), tableIndex); });
 }
 
-std::shared_ptr<engine::DatabaseTable> CrystalRdcHelper::GetSubreportTable(const QVariant &subreport,
+std::shared_ptr<engine::DatabaseTable> MotorRelHelper::GetSubreportTable(const QVariant &subreport,
                                                                            const QVariant &tableIndex)
 {
     return modErros::PassOn(kModulo, u"GetSubreportTable()"_s, [&] {
@@ -165,7 +165,7 @@ std::shared_ptr<engine::DatabaseTable> CrystalRdcHelper::GetSubreportTable(const
     });
 }
 
-void CrystalRdcHelper::SetTableDataSource(const QVariant &table, const QVariant &dataSource)
+void MotorRelHelper::SetTableDataSource(const QVariant &table, const QVariant &dataSource)
 {
     modErros::PassOn(kModulo, u"SetTableDataSource()"_s, [&] {
         std::shared_ptr<engine::DatabaseTable> target = objectIn<engine::DatabaseTable>(table);
@@ -177,7 +177,7 @@ void CrystalRdcHelper::SetTableDataSource(const QVariant &table, const QVariant 
     });
 }
 
-void CrystalRdcHelper::SetSubreportTableDataSource(const QVariant &subreport,
+void MotorRelHelper::SetSubreportTableDataSource(const QVariant &subreport,
                                                    const QVariant &tableIndex,
                                                    const QVariant &dataSource)
 {
@@ -187,7 +187,7 @@ void CrystalRdcHelper::SetSubreportTableDataSource(const QVariant &subreport,
     });
 }
 
-void CrystalRdcHelper::SetParameter(const QVariant &parameterIndex, const QVariant &parameterValue)
+void MotorRelHelper::SetParameter(const QVariant &parameterIndex, const QVariant &parameterValue)
 {
     modErros::PassOn(kModulo, u"SetParameter()"_s, [&] {
         const auto &report = requireReport();
@@ -201,7 +201,7 @@ void CrystalRdcHelper::SetParameter(const QVariant &parameterIndex, const QVaria
     });
 }
 
-void CrystalRdcHelper::SetFormula(const QVariant &formulaIndex, const QString &formulaText)
+void MotorRelHelper::SetFormula(const QVariant &formulaIndex, const QString &formulaText)
 {
     modErros::PassOn(kModulo, u"SetFormula()"_s, [&] {
         const auto &report = requireReport();
@@ -215,7 +215,7 @@ void CrystalRdcHelper::SetFormula(const QVariant &formulaIndex, const QString &f
     });
 }
 
-bool CrystalRdcHelper::GetSubreportsNames(QStringList &subreportsNames)
+bool MotorRelHelper::GetSubreportsNames(QStringList &subreportsNames)
 {
     return modErros::PassOn(kModulo, u"GetSubreportsNames()"_s, [&] {
         subreportsNames.clear();
@@ -230,16 +230,16 @@ bool CrystalRdcHelper::GetSubreportsNames(QStringList &subreportsNames)
     });
 }
 
-void CrystalRdcHelper::PreviewReport(const QString &title)
+void MotorRelHelper::PreviewReport(const QString &title)
 {
     modErros::PassOn(kModulo, u"PreviewReport()"_s, [&] {
-        auto *window = new frmCrystalRdcViewer;
+        auto *window = new frmMotorRelViewer;
         QString titulo = title;
         window->PreviewReport(Report, titulo);
     });
 }
 
-void CrystalRdcHelper::PrintReportWithoutPreview(Impressora printer, bool promptUser)
+void MotorRelHelper::PrintReportWithoutPreview(Impressora printer, bool promptUser)
 {
     modErros::PassOn(kModulo, u"PrintReportWithoutPreview()"_s, [&] {
         const auto &report = requireReport();
