@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -313,7 +314,9 @@ bool frmZVPrelo::eventFilter(QObject *watched, QEvent *event)
     // The text box would paste dropped text itself; the frame would ignore the drop.
     if ((watched == txtArquivo || watched == fraPrelo) && dropOn(watched, event))
         return true;
-    if (event->type() == QEvent::KeyPress) {
+    // An open menu or other popup handles its own keys (Esc closes it, Enter picks its item),
+    // and so does the menu bar while the keyboard walks it.
+    if (event->type() == QEvent::KeyPress && !keyBelongsToMenu(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             Form_KeyPress(kEsc);
@@ -332,6 +335,15 @@ bool frmZVPrelo::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] { txtArquivo_GotFocus(); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmZVPrelo::keyBelongsToMenu(QObject *watched) const
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    if (qobject_cast<QMenu *>(watched) || qobject_cast<QMenuBar *>(watched))
+        return true;
+    return menuBar()->activeAction() != nullptr;
 }
 
 void frmZVPrelo::closeEvent(QCloseEvent *event)

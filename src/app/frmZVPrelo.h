@@ -55,6 +55,7 @@ private:
     void Form_KeyPress(int keyAscii);
     void OLEDragDrop(const QMimeData *data);
     bool dropOn(QObject *target, QEvent *event);
+    bool keyBelongsToMenu(QObject *watched) const;
     void txtArquivo_GotFocus();
 
     QString ReportTitle(const QString &path);

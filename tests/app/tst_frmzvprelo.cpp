@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QPointer>
@@ -357,6 +359,44 @@ private slots:
         // Esc in the text box closes the window.
         QTest::keyClick(w->txtArquivo, Qt::Key_Escape);
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // Keys typed into an open menu belong to the menu, not to the window's key preview.
+    void keysInsideAnOpenMenu()
+    {
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        int tools = 0;
+        struct CountingTools final : IZVFerramentas
+        {
+            int &count;
+            explicit CountingTools(int &c) : count(c) {}
+            void Executar(QObject *&, QString) override { ++count; }
+        };
+        componentes::ScopedFerramentasFactory ferramentas([&] { return std::make_unique<CountingTools>(tools); });
+
+        frmZVPrelo w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtArquivo->setText(file(u"listagem.txt"_s));
+        w.txtArquivo->setFocus();
+
+        // Esc closes only the open "&Arquivo" menu.
+        QTest::keyClick(&w, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), w.mnuMenuBar[0]);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.mnuMenuBar[0]->isVisible());
+        QVERIFY(w.isVisible());
+
+        // Enter on the highlighted "C&alculadora..." runs that item and closes the menu.
+        QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), w.mnuMenuBar[1]);
+        w.mnuMenuBar[1]->setActiveAction(w.mnuFerramentas[0]);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        QTRY_COMPARE(tools, 1);
+        QTRY_VERIFY(!w.mnuMenuBar[1]->isVisible());
+        QVERIFY(log.calls.isEmpty()); // the view command did not run
+        QVERIFY(w.isVisible());
     }
 
     void toolsMissingShowsTheError()

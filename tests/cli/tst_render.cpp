@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,27 @@ private slots:
         QCOMPARE(run.out.trimmed().split(u'\n').last(), u"3"_s);
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(QDir(pngs).entryList({u"*.png"_s}).size(), 3);
+    }
+
+    // Every sample opens from where it lies in the checkout, not only from the build folder.
+    void examplesRenderFromTheirFolder_data()
+    {
+        QTest::addColumn<QString>("example");
+        const QDir examples(QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR));
+        const QStringList files = examples.entryList({u"*.rpt"_s, u"*.txt"_s}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 5);
+        for (const QString &name : files)
+            QTest::newRow(qPrintable(name)) << examples.filePath(name);
+    }
+
+    void examplesRenderFromTheirFolder()
+    {
+        QFETCH(QString, example);
+        const QString pdf = m_dir.filePath(QFileInfo(example).fileName() + u".pdf"_s);
+        const Run run = render({example, u"-o"_s, pdf});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.out.trimmed().split(u'\n').last().toInt() > 0);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void failuresLeaveNoOutput_data()
