@@ -98,13 +98,13 @@ void setLastSystemError(std::uint32_t code)
 
 QString systemErrorText(std::uint32_t code)
 {
-    if (code == 0)
+    // strerror invents a text for codes it does not know, in the user's language; a code
+    // without a symbolic name is one the system has no text for.
+    const int number = static_cast<int>(code);
+    if (number < 0 || !strerrorname_np(number))
         return QString();
-    const char *text = std::strerror(static_cast<int>(code));
+    const char *text = std::strerror(number);
     QString result = text ? QString::fromLocal8Bit(text) : QString();
-    // strerror names codes it does not know; the system has no text for them.
-    if (result.startsWith(QLatin1String("Unknown error")))
-        return QString();
     while (result.endsWith(QLatin1Char('\n')) || result.endsWith(QLatin1Char('\r')))
         result.chop(1);
     return result;

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <clocale>
+#include <string>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -99,19 +103,34 @@ private slots:
         QVERIFY(!shown.text.contains(u"Origem: ZVPrelo"_s)); // the application name is dropped
     }
 
+    // The system's own text, translated by the C library; the "no text" case must not hang on
+    // the English wording, so every case runs under a Brazilian locale too.
     void systemErrorForm_data()
     {
+        QTest::addColumn<QByteArray>("locale");
         QTest::addColumn<quint32>("code");
         QTest::addColumn<QString>("description");
 
-        QTest::newRow("code with a text") << quint32(ENOENT) << platform::systemErrorText(ENOENT);
-        QTest::newRow("code without a text") << quint32(987654) << QString();
+        QTest::newRow("C: code with a text") << "C.UTF-8"_ba << quint32(ENOENT) << u"No such file or directory"_s;
+        QTest::newRow("C: code without a text") << "C.UTF-8"_ba << quint32(987654) << QString();
+        QTest::newRow("C: code 0") << "C.UTF-8"_ba << quint32(0) << u"Success"_s;
+        QTest::newRow("pt_BR: code with a text")
+            << "pt_BR.UTF-8"_ba << quint32(ENOENT) << u"Arquivo ou diretório inexistente"_s;
+        QTest::newRow("pt_BR: code without a text") << "pt_BR.UTF-8"_ba << quint32(987654) << QString();
+        QTest::newRow("pt_BR: code 0") << "pt_BR.UTF-8"_ba << quint32(0) << u"Sucesso"_s;
     }
 
     void systemErrorForm()
     {
+        QFETCH(QByteArray, locale);
         QFETCH(quint32, code);
         QFETCH(QString, description);
+
+        // The build generates the Brazilian locale into its own folder.
+        qputenv("LOCPATH", ZV_TEST_LOCALE_DIR);
+        const std::string previous = std::setlocale(LC_ALL, nullptr);
+        QVERIFY2(std::setlocale(LC_ALL, locale.constData()), locale.constData());
+        const auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, previous.c_str()); });
 
         Err.Number = 75;
         Err.Source = u"ZVRelatorios"_s;
@@ -127,8 +146,6 @@ private slots:
                                    u"Origem: modFiles.GetTempFile()"_s};
         QCOMPARE(lines, expected);
         QCOMPARE(Err.Source, u"ZVRelatorios"_s); // untouched in this form
-        if (!description.isEmpty())
-            QVERIFY(!description.endsWith(u'\n'));
     }
 
     void passOnAddsOneLinePerLevel()
