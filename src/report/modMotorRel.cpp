@@ -117,7 +117,12 @@ void debug_rel_DumpDados(std::shared_ptr<engine::RowSet> dados, QString &caminho
             dados->MoveNext();
         }
         dados.reset();
+        // Writes are buffered: a full disk shows only when the rest reaches it.
+        if (!file.flush())
+            modErros::RaiseOwn(modErros::PathFileAccess);
         file.close();
+        if (file.error() != QFileDevice::NoError)
+            modErros::RaiseOwn(modErros::PathFileAccess);
 
         platform::MsgBox(u"Dump finished!"_s, platform::MsgIcon::Information);
         // The path goes to the editor as one argument: blanks and shell characters are safe.

@@ -125,30 +125,39 @@ private slots:
 
     void dumpFailures_data()
     {
-        QTest::addColumn<bool>("badPath");
+        QTest::addColumn<QString>("path"); // relative to the test folder, or absolute
         QTest::addColumn<QStringList>("messageStarts");
+        QTest::addColumn<bool>("editorAsked");
         QTest::newRow("path cannot be written")
-            << true << QStringList{u"Por favor"_s};
+            << u"nao/existe/dump.txt"_s << QStringList{u"Por favor"_s} << false;
         QTest::newRow("editor cannot be started")
-            << false << QStringList{u"Dump finished!"_s, u"Por favor"_s};
+            << u"ok.txt"_s << QStringList{u"Dump finished!"_s, u"Por favor"_s} << true;
+        // Every line fits the write buffer; only the final flush meets the full disk.
+        QTest::newRow("disk full") << u"/dev/full"_s << QStringList{u"Por favor"_s} << false;
     }
 
     void dumpFailures()
     {
-        QFETCH(bool, badPath);
+        QFETCH(QString, path);
         QFETCH(QStringList, messageStarts);
+        QFETCH(bool, editorAsked);
         auto rows = std::make_shared<RowSet>();
         rows->addColumn(u"A"_s, RowSet::Integer);
-        rows->addRow({1});
-        QString path = badPath ? m_dir.filePath(u"nao/existe/dump.txt"_s) : m_dir.filePath(u"ok.txt"_s);
-        platform::ScopedShellFake shell([](const QString &) { return false; });
+        for (int i = 0; i < 10; ++i)
+            rows->addRow({i});
+        if (QDir::isRelativePath(path))
+            path = m_dir.filePath(path);
+        const bool existedBefore = QFile::exists(path);
+        int editorCalls = 0;
+        platform::ScopedShellFake shell([&](const QString &) { ++editorCalls; return false; });
         platform::ScopedMessageBoxFake boxes;
         modMotorRel::debug_rel_DumpDados(rows, path);
         QCOMPARE(boxes.messages().size(), messageStarts.size());
         for (int i = 0; i < messageStarts.size(); ++i)
             QVERIFY(boxes.messages()[i].text.startsWith(messageStarts[i]));
         QVERIFY(boxes.messages().last().text.endsWith(u"Origem: modMotorRel.debug_rel_DumpDados()"_s));
-        QCOMPARE(QFile::exists(path), !badPath);
+        QCOMPARE(editorCalls, editorAsked ? 1 : 0);
+        QCOMPARE(QFile::exists(path), existedBefore || editorAsked);
     }
 };
 
