@@ -1,6 +1,7 @@
 #include "ZVApplication.h"
 
 #include "Componentes.h"
+#include "Versao.h"
 
 #include "components/ferramentas/ZVFerramentas.h"
 #include "components/folha/ZVFolha.h"
@@ -16,7 +17,7 @@ ZVApplication::ZVApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(u"ZVPrelo"_s);
     setOrganizationName(u"Zarvela"_s);
-    setApplicationVersion(u"1.00.0013"_s);
+    setApplicationVersion(versao::atual());
 }
 
 bool ZVApplication::notify(QObject *receiver, QEvent *event)

@@ -3,6 +3,7 @@
 #include "Componentes.h"
 #include "PictureButton.h"
 #include "RotaMotor.h"
+#include "Versao.h"
 
 #include "errors/modErros.h"
 #include "files/modFiles.h"
@@ -230,16 +231,14 @@ void frmZVPrelo::mnuAjuda_Click(int)
 {
     modErros::Show(kModulo, u"mnuAjuda_Click()"_s, [] {
         // Until the About window exists, its text is shown in a plain box.
-        platform::MsgBox(textoSobre(1, 0, 13), platform::MsgIcon::Information);
+        platform::MsgBox(textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao), platform::MsgIcon::Information);
     });
 }
 
 QString frmZVPrelo::textoSobre(int major, int minor, int revision)
 {
     const QStringList linhas{
-        platform::applicationTitle() + u" - "_s + u"Versão "_s + QString::number(major) + u"."_s
-            + u"%1"_s.arg(minor, 2, 10, QLatin1Char('0')) + u"."_s
-            + u"%1"_s.arg(revision, 4, 10, QLatin1Char('0')),
+        platform::applicationTitle() + u" - Versão "_s + versao::texto(major, minor, revision),
         QString(),
         u"Zarvela Informática S/S Ltda"_s,
         u"Tel: (11) 3456-7890"_s,

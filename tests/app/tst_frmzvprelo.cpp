@@ -409,6 +409,21 @@ private slots:
         QVERIFY(boxes.messages().first().text.endsWith(u"Origem: frmZVPrelo.mnuFerramentas_Click()"_s));
     }
 
+    // The About command shows the project's version, the one the build was made with.
+    void aboutShowsTheProjectVersion()
+    {
+        const QStringList parts = QString::fromUtf8(ZV_PROJECT_VERSION).split(u'.');
+        QCOMPARE(parts.size(), 3);
+        const QString expected = kTitle + u" - Versão %1.%2.%3"_s.arg(parts[0].toInt())
+                                              .arg(parts[1].toInt(), 2, 10, QLatin1Char('0'))
+                                              .arg(parts[2].toInt(), 4, 10, QLatin1Char('0'));
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.mnuAjuda[0]->trigger();
+        QCOMPARE(boxes.messages().size(), 1);
+        QCOMPARE(boxes.messages().first().text.split(u"\r\n"_s).first(), expected);
+    }
+
     void aboutText_data()
     {
         QTest::addColumn<int>("minor");
