@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <algorithm>
+
 namespace pages
 {
 
@@ -84,12 +86,18 @@ bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
     run.setRawFont(face.raw);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    run.setUnderline(item.underline);
     painter.save();
     painter.setPen(item.color);
     painter.translate(item.rect.left(), item.rect.top());
     painter.scale(stretch, 1.0);
     painter.drawGlyphRun(QPointF(left, baseline), run);
+    // Not QGlyphRun's own underline: the raster engine places that decoration without the
+    // painter's translation and runs it to the device's edge, striking through other lines.
+    if (item.underline) {
+        const double thickness = std::max(face.raw.lineThickness(), 0.5);
+        painter.fillRect(QRectF(left, baseline + face.raw.underlinePosition(), x, thickness),
+                         item.color);
+    }
     painter.restore();
     return true;
 }

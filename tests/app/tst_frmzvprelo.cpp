@@ -429,7 +429,7 @@ private slots:
         QTest::addColumn<int>("minor");
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("this version") << 0 << 13 << kTitle + u" - Versão 1.00.0013"_s;
+        QTest::newRow("zero minor") << 0 << 13 << kTitle + u" - Versão 1.00.0013"_s;
         QTest::newRow("padding") << 5 << 7 << kTitle + u" - Versão 1.05.0007"_s;
         QTest::newRow("wide minor") << 123 << 7 << kTitle + u" - Versão 1.123.0007"_s;
     }

@@ -95,6 +95,8 @@ private slots:
     void pngHasThePageShapeAndText();
     void fractionalFontSizesKeepTheirWidth_data();
     void fractionalFontSizesKeepTheirWidth();
+    void underlineStaysUnderItsText_data();
+    void underlineStaysUnderItsText();
     void pngRefusesUnusableResolutions_data();
     void pngRefusesUnusableResolutions();
     void printRangeFollowsTheDialog_data();
@@ -269,6 +271,68 @@ void TestPageExport::fractionalFontSizesKeepTheirWidth()
     const double drawn = right / (dpi / 72.0) - 10;
     QVERIFY2(qAbs(drawn - expected) < expected * 0.02,
              qPrintable(QStringLiteral("drawn %1 pt, expected %2 pt").arg(drawn).arg(expected)));
+}
+
+void TestPageExport::underlineStaysUnderItsText_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<double>("stretch");
+    QTest::newRow("72 dpi") << 72.0 << 1.0;
+    QTest::newRow("96 dpi") << 96.0 << 1.0;
+    QTest::newRow("150 dpi condensed") << 150.0 << 0.6;
+    QTest::newRow("200 dpi double width") << 200.0 << 2.0;
+}
+
+// A line printer's underlined heading, as the text-report reader lays it out, amid plain
+// lines: its underline must be drawn under its own text and nowhere else on the page.
+void TestPageExport::underlineStaysUnderItsText()
+{
+    QFETCH(double, dpi);
+    QFETCH(double, stretch);
+    pages::Page page;
+    page.size = QSizeF(595, 842);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10);
+    const QString text = QStringLiteral("Data        Vendedor");
+    const double width = pages::TextMetrics(font).advance(text) * stretch;
+    QRectF underlined;
+    for (int line = 0; line < 12; ++line) {
+        pages::DrawItem item;
+        item.rect = QRectF(40, 40 + line * 12, width, 12);
+        item.text = text;
+        item.font = font;
+        item.alignment = Qt::AlignLeft | Qt::AlignTop;
+        item.stretchX = stretch;
+        item.underline = line == 3;
+        if (item.underline)
+            underlined = item.rect;
+        page.items.push_back(item);
+    }
+    const QImage image = pages::renderPageImage(page, dpi);
+    const double scale = dpi / 72.0;
+
+    // Everything drawn lies within the text's columns: nothing runs on to the right.
+    const int right = qCeil((40 + width) * scale) + 2;
+    QCOMPARE(darkPixels(image, QRect(right, 0, image.width() - right, image.height())), 0);
+
+    // The underline is a dark row across the underlined item's whole width, in its own line.
+    const QRect own = QRectF(underlined.left() * scale, underlined.top() * scale,
+                             underlined.width() * scale, underlined.height() * scale)
+                          .toAlignedRect();
+    bool found = false;
+    for (int y = own.top(); y <= own.bottom() + 1 && !found; ++y)
+        found = darkPixels(image, QRect(own.left() + 1, y, own.width() - 2, 1)) >= own.width() - 3;
+    QVERIFY2(found, "no underline under the underlined line");
+    // No plain line has such a row.
+    for (int line = 0; line < 12; ++line) {
+        if (line == 3 || line == 2)
+            continue; // the line above may reach into the underline's row
+        const int top = qFloor((40 + line * 12) * scale);
+        const int bottom = qFloor((40 + line * 12 + 12) * scale) - 1;
+        for (int y = top; y <= bottom; ++y)
+            QVERIFY2(darkPixels(image, QRect(own.left(), y, own.width(), 1)) < own.width() * 0.8,
+                     qPrintable(QStringLiteral("a line struck through text line %1").arg(line)));
+    }
 }
 
 void TestPageExport::pngRefusesUnusableResolutions_data()

@@ -1,5 +1,6 @@
 #include "components/folha/FolhaError.h"
 #include "components/folha/TextReportSource.h"
+#include "pages/PageExport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -87,6 +88,8 @@ private slots:
     void refusals_data();
     void refusals();
     void bigFileIsIndexedInSlices();
+    void samplePagesDrawNothingPastTheirText_data();
+    void samplePagesDrawNothingPastTheirText();
 };
 
 void TestTextReport::pagination_data()
@@ -420,6 +423,43 @@ void TestTextReport::bigFileIsIndexedInSlices()
     QCOMPARE(source->pageCount(), expected);
     QCOMPARE(counted.last().first().toInt(), expected);
     QVERIFY(source->page(expected - 1).text.endsWith(u"linha ação"_qs));
+}
+
+void TestTextReport::samplePagesDrawNothingPastTheirText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("dpi");
+    for (const char *name : {"vendas-cp1252.txt", "estoque-utf8.txt"})
+        for (const double dpi : {36.0, 72.0, 96.0, 150.0})
+            QTest::addRow("%s at %g dpi", name, dpi)
+                << QStringLiteral(ZV_SOURCE_EXAMPLES_DIR "/") + QString::fromLatin1(name) << dpi;
+}
+
+// The right margin of every sample page is blank at any zoom: whatever is painted there
+// (a stray underline, say) is not on the page.
+void TestTextReport::samplePagesDrawNothingPastTheirText()
+{
+    QFETCH(QString, file);
+    QFETCH(double, dpi);
+    auto source = TextReportSource::open(file);
+    source->waitForFinished();
+    QVERIFY(source->pageCount() > 0);
+    const double scale = dpi / 72.0;
+    for (int i = 0; i < source->pageCount(); ++i) {
+        const pages::Page page = source->page(i);
+        double right = 0;
+        for (const pages::DrawItem &item : page.items)
+            right = std::max(right, item.rect.right());
+        const QImage image = pages::renderPageImage(page, dpi);
+        const int from = qCeil(right * scale) + 2;
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = from; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+        QVERIFY2(dark == 0, qPrintable(QStringLiteral("page %1: %2 dark pixels in the margin")
+                                           .arg(i + 1)
+                                           .arg(dark)));
+    }
 }
 
 QTEST_MAIN(TestTextReport)
