@@ -5,6 +5,7 @@
 #include "RotaMotor.h"
 #include "Versao.h"
 
+#include "dialogs/CDialogosComuns.h"
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "platform/EventPump.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/Twips.h"
+#include "platform/WindowHandle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,6 +99,7 @@ void frmZVPrelo::createControls()
     cmdBrowse->setObjectName(u"cmdBrowse"_s);
     cmdBrowse->setGeometry(twipsRect(6540, 765, 330, 285));
     cmdBrowse->setAutoDefault(false);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmZVPrelo::cmdBrowse_Click);
 
     cmdVisualizar = new PictureButton(client);
     cmdVisualizar->setObjectName(u"cmdVisualizar"_s);
@@ -185,6 +188,21 @@ void frmZVPrelo::cmdVisualizar_Click()
         platform::setMousePointer(MousePointer::Default);
         cmdVisualizar->setEnabled(true);
     }
+}
+
+void frmZVPrelo::cmdBrowse_Click()
+{
+    modErros::Show(kModulo, u"cmdBrowse_Click()"_s, [this] {
+        CDialogosComuns dialogos;
+        dialogos.hWndOwner = platform::windowHandle(this);
+        dialogos.TituloJanela = u"Escolha o arquivo que você deseja visualizar"_s;
+        dialogos.AdicionarFiltro(u"Arquivos de relatório (*.rpt; *.txt)"_s, u"*.rpt;*.txt"_s, true,
+                                 false);
+        dialogos.AdicionarFiltro(u"Todos os arquivos"_s, u"*.*"_s, true, false);
+        dialogos.setCaminhoCompleto(txtArquivo->text());
+        if (dialogos.MostrarDialogo(0))
+            txtArquivo->setText(dialogos.CaminhoCompleto());
+    });
 }
 
 QString frmZVPrelo::ReportTitle(const QString &path)

@@ -39,6 +39,7 @@ public:
 
 public slots:
     void cmdVisualizar_Click();
+    void cmdBrowse_Click();
     void mnuArquivo_Click(int index);
     void mnuFerramentas_Click(int index);
     void mnuAjuda_Click(int index);

@@ -2,7 +2,9 @@
 #include "app/PictureButton.h"
 #include "app/frmZVPrelo.h"
 #include "errors/modErros.h"
+#include "dialogs/FakeCommonDialogs.h"
 #include "platform/EventPump.h"
+#include "platform/WindowHandle.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "report/modMotorRel.h"
@@ -397,6 +399,62 @@ private slots:
         QTRY_VERIFY(!w.mnuMenuBar[1]->isVisible());
         QVERIFY(log.calls.isEmpty()); // the view command did not run
         QVERIFY(w.isVisible());
+    }
+
+    void browse_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen"); // empty: the user cancels
+        QTest::addColumn<uint>("failure");
+        QTest::addColumn<QString>("result");
+
+        const QString typed = file(u"vendas.rpt"_s);
+        QTest::newRow("choose a file") << typed << file(u"listagem.txt"_s) << 0u
+                                       << file(u"listagem.txt"_s);
+        QTest::newRow("cancel keeps the text") << typed << QString() << 0u << typed;
+        QTest::newRow("dialog failure keeps the text") << typed << QString() << 0x3002u << typed;
+        QTest::newRow("from an empty box") << QString() << file(u"ab"_s) << 0u << file(u"ab"_s);
+    }
+
+    // "..." fills the text box from the open dialog; nothing is viewed.
+    void browse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(uint, failure);
+        QFETCH(QString, result);
+        FolhaLog log;
+        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        FakeCommonDialogs dialogs;
+        dialogs.error = failure;
+        if (!chosen.isEmpty())
+            dialogs.answer = [&](platform::OPENFILENAME &ofn) {
+                ofn.lpstrFile = chosen + QChar(u'\0');
+                ofn.nFileOffset = std::uint16_t(chosen.lastIndexOf(u'/') + 1);
+                ofn.lpstrFileTitle = chosen.mid(ofn.nFileOffset) + QChar(u'\0');
+                return true;
+            };
+        platform::ScopedCommonDialogs scope(dialogs);
+        platform::ScopedMessageBoxFake boxes;
+
+        frmZVPrelo w;
+        w.txtArquivo->setText(typed);
+        QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+        QCOMPARE(w.txtArquivo->text(), result);
+        QVERIFY(log.calls.isEmpty());
+        QCOMPARE(boxes.messages().size(), failure ? 1 : 0);
+
+        QCOMPARE(dialogs.kinds, QStringList{u"open"_s});
+        const platform::OPENFILENAME &ofn = dialogs.received.first();
+        QCOMPARE(ofn.hwndOwner, platform::windowHandle(&w));
+        QCOMPARE(ofn.lpstrTitle, u"Escolha o arquivo que você deseja visualizar"_s);
+        QCOMPARE(ofn.lpstrFilter, u"Arquivos de relatório (*.rpt; *.txt)\0*.rpt;*.txt\0"
+                                  "Todos os arquivos\0*.*\0"_s);
+        QCOMPARE(ofn.nFilterIndex, 0u);
+        QCOMPARE(ofn.Flags, 4108u);
+        const qsizetype split = typed.lastIndexOf(u'/') + 1;
+        QCOMPARE(ofn.lpstrInitialDir, typed.left(split));
+        QCOMPARE(ofn.lpstrFile.section(QChar(u'\0'), 0, 0), typed.mid(split));
     }
 
     void toolsMissingShowsTheError()
