@@ -8,7 +8,9 @@
 
 #include "errors/modErros.h"
 
+#include <QLibraryInfo>
 #include <QMetaEnum>
+#include <QTranslator>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +64,16 @@ private:
 };
 
 } // namespace
+
+bool ZVApplication::instalarTraducoesQt()
+{
+    static QTranslator translator;
+    if (!translator.isEmpty())
+        return true;
+    if (!translator.load(u"qtbase_pt_BR"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
 
 void ZVApplication::instalarComponentes()
 {

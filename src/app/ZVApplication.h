@@ -13,4 +13,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void instalarComponentes();
+
+    // Qt's own texts (file and print dialogs, standard buttons) in Brazilian Portuguese,
+    // whatever the user's locale: the whole interface is. False when they are not installed.
+    static bool instalarTraducoesQt();
 };

@@ -7,6 +7,7 @@ int main(int argc, char *argv[])
     // Preview windows outlive the main window; the program ends with the last window.
     app.setQuitOnLastWindowClosed(true);
     ZVApplication::instalarComponentes();
+    ZVApplication::instalarTraducoesQt();
 
     auto *janela = new frmZVPrelo;
     janela->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "app/Componentes.h"
 #include "app/PictureButton.h"
+#include "app/ZVApplication.h"
 #include "app/frmZVPrelo.h"
 #include "errors/modErros.h"
 #include "dialogs/FakeCommonDialogs.h"
@@ -455,6 +456,13 @@ private slots:
         const qsizetype split = typed.lastIndexOf(u'/') + 1;
         QCOMPARE(ofn.lpstrInitialDir, typed.left(split));
         QCOMPARE(ofn.lpstrFile.section(QChar(u'\0'), 0, 0), typed.mid(split));
+    }
+
+    // The file dialog that "..." opens speaks Portuguese like the rest of the program.
+    void qtDialogsInPortuguese()
+    {
+        QVERIFY(ZVApplication::instalarTraducoesQt());
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), u"Procurar em:"_s);
     }
 
     void toolsMissingShowsTheError()
