@@ -9,12 +9,17 @@
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "pages/PageExport.h"
+#include "pages/OutputFile.h"
 #include "pages/PageSource.h"
+
+#include "PngPages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QFile>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -117,9 +122,24 @@ int render(const RenderJob &job, QString &message)
             message = u"O arquivo '"_s + QDir::toNativeSeparators(job.input) + u"' não existe."_s;
             return -1;
         }
+        // Every output is checked before any work, so a refusal writes nothing.
+        message = pages::outputRefusal(job.pdfPath, {job.input});
+        if (message.isEmpty() && !job.pngFolder.isEmpty())
+            message = PngPages::refusal(job.pngFolder, job.input);
+        if (!message.isEmpty())
+            return -1;
+
         const bool isReport = job.input.right(4).toLower() == u".rpt"_s;
         const std::shared_ptr<pages::PageSource> source = isReport ? reportPages(job) : textPages(job);
 
+        // The pages' images are made aside first: the PDF is written only when they are, and
+        // they take their place only when the PDF is.
+        std::optional<PngPages> images;
+        if (!job.pngFolder.isEmpty()) {
+            images.emplace(job.pngFolder);
+            if (!images->write(*source, message))
+                return -1;
+        }
         pages::PdfOptions options;
         options.title = QFileInfo(job.input).fileName();
         const pages::ExportResult written = pages::writePdf(*source, job.pdfPath, {}, options);
@@ -127,20 +147,10 @@ int render(const RenderJob &job, QString &message)
             message = written.error;
             return -1;
         }
-        if (!job.pngFolder.isEmpty()) {
-            if (!QDir().mkpath(job.pngFolder)) {
-                message = u"Não foi possível criar a pasta '%1'."_s.arg(QDir::toNativeSeparators(job.pngFolder));
-                return -1;
-            }
-            for (int i = 0; i < source->pageCount(); ++i) {
-                const QString png = QDir(job.pngFolder).filePath(u"pagina-%1.png"_s.arg(i + 1, 4, 10, QLatin1Char('0')));
-                QSaveFile file(png);
-                const QImage image = pages::renderPageImage(source->page(i), 96);
-                if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-                    message = u"Não foi possível gravar '%1'."_s.arg(QDir::toNativeSeparators(png));
-                    return -1;
-                }
-            }
+        if (images && !images->commit(message)) {
+            if (pages::isRegularFile(job.pdfPath))
+                QFile::remove(job.pdfPath);
+            return -1;
         }
         return written.pagesWritten;
     } catch (...) {

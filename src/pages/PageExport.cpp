@@ -1,6 +1,7 @@
 #include "PageExport.h"
 
 #include "MonoPdfWriter.h"
+#include "OutputFile.h"
 #include "PagePainter.h"
 #include "PageSource.h"
 
@@ -9,7 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QFileDevice>
 
 #include <cmath>
 #include <optional>
@@ -29,6 +30,12 @@ constexpr qint64 kMaxImagePixels = qint64(1) << 28;
 QString nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+bool resizeToZero(QIODevice &device)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return file && file->resize(0);
 }
 
 QPageLayout layoutFor(const QSizeF &size)
@@ -141,11 +148,10 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
     if (source.pageCount() <= 0)
         return ExportResult::failure(QStringLiteral("Não há páginas para exportar."));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return ExportResult::failure(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                                         .arg(nativePath(path), file.errorString()));
-    }
+    OutputFile output(path);
+    if (!output.open(source.inputFiles()))
+        return ExportResult::failure(output.errorString());
+    QIODevice &file = output.device();
 
     const bool longDocument = !source.isComplete() || source.pageCount() >= options.fastPathMinPages;
     std::optional<ExportResult> written;
@@ -153,8 +159,8 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
         written = writeMonoPdf(source, file, progress, options);
     if (!written) {
         // Nothing of the fast attempt may stay in the file.
-        if (!file.resize(0) || !file.seek(0)) {
-            file.cancelWriting();
+        if (!file.seek(0) || !resizeToZero(file)) {
+            output.cancel();
             return ExportResult::failure(
                 QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                     .arg(nativePath(path), file.errorString()));
@@ -163,18 +169,16 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
     }
     const ExportResult result = *written;
     if (result.failed()) {
-        file.cancelWriting();
+        output.cancel();
         return ExportResult::failure(
             QStringLiteral("Não foi possível gerar o PDF \"%1\".").arg(nativePath(path)));
     }
     if (result.cancelled()) {
-        file.cancelWriting();
+        output.cancel();
         return result;
     }
-    if (!file.commit()) {
-        return ExportResult::failure(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                         .arg(nativePath(path), file.errorString()));
-    }
+    if (!output.commit())
+        return ExportResult::failure(output.errorString());
     return result;
 }
 

@@ -22,6 +22,8 @@ public:
     virtual Page page(int index) const = 0;
     virtual QString pageText(int index) const { return page(index).text; }
     virtual QList<GroupEntry> groups() const { return {}; }
+    // The files the pages are made from; no output may be written over them.
+    virtual QStringList inputFiles() const { return {}; }
 
     // Reads the data again and lays the pages out anew; false when the source cannot.
     virtual bool canRefresh() const { return false; }

@@ -1,9 +1,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +114,135 @@ private slots:
         QCOMPARE(run.err.trimmed().count(u'\n'), 0); // one line
         QVERIFY2(run.err.contains(messagePart, Qt::CaseInsensitive), qPrintable(run.err));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Outputs that would destroy something are refused before anything is written.
+    void refusedOutputs_data()
+    {
+        QTest::addColumn<QString>("output"); // relative to a fresh folder holding rel.txt
+        QTest::addColumn<QString>("pngFolder");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("output is the input") << u"rel.txt"_s << QString() << u"entrada"_s;
+        QTest::newRow("output reaches the input another way") << u"sub/../rel.txt"_s << QString()
+                                                               << u"entrada"_s;
+        QTest::newRow("output through a link to the input") << u"link.pdf"_s << QString()
+                                                            << u"entrada"_s;
+        QTest::newRow("output is a folder") << u"sub"_s << QString() << u"pasta"_s;
+        QTest::newRow("image folder holds the input") << u"saida.pdf"_s << u"."_s
+                                                      << u"contém o arquivo de entrada"_s;
+        QTest::newRow("image folder is a file") << u"saida.pdf"_s << u"rel.txt"_s
+                                                << u"não é uma pasta"_s;
+    }
+
+    void refusedOutputs()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, pngFolder);
+        QFETCH(QString, messagePart);
+        QTemporaryDir dir;
+        const QByteArray report = "Linha 1\r\nLinha 2\r\n";
+        write(dir.filePath(u"rel.txt"_s), report);
+        QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+        QVERIFY(QFile::link(dir.filePath(u"rel.txt"_s), dir.filePath(u"link.pdf"_s)));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        QStringList arguments{dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(output)};
+        if (!pngFolder.isEmpty())
+            arguments << u"--png"_s << dir.filePath(pngFolder);
+        const Run run = render(arguments);
+        QVERIFY(run.exitCode != 0);
+        QCOMPARE(run.err.trimmed().count(u'\n'), 0);
+        QVERIFY2(run.err.contains(messagePart), qPrintable(run.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QFile input(dir.filePath(u"rel.txt"_s));
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QCOMPARE(input.readAll(), report);
+    }
+
+    // A device node takes the bytes and stays a device; a full one is a write error.
+    void deviceOutputs_data()
+    {
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("like /dev/null") << 3 << true;
+        QTest::newRow("like /dev/full") << 7 << false;
+    }
+
+    void deviceOutputs()
+    {
+        QFETCH(int, minor);
+        QFETCH(bool, succeeds);
+        QTemporaryDir dir;
+        const QString node = dir.filePath(u"dispositivo"_s);
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+            QSKIP("creating a device node needs root");
+        write(dir.filePath(u"rel.txt"_s), "Linha\r\n");
+        const Run run = render({dir.filePath(u"rel.txt"_s), u"-o"_s, node});
+        QCOMPARE(run.exitCode == 0, succeeds);
+        if (!succeeds)
+            QVERIFY2(run.err.contains(u"Não foi possível gravar"_s), qPrintable(run.err));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(node).constData(), &info), 0);
+        QVERIFY(S_ISCHR(info.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
+    }
+
+    // A FIFO is written straight through, for a reader on the other side.
+    void fifoOutput()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(u"canal"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        write(dir.filePath(u"rel.txt"_s), "Linha\r\n");
+        QProcess reader;
+        reader.start(u"cat"_s, {fifo});
+        QVERIFY(reader.waitForStarted());
+        const Run run = render({dir.filePath(u"rel.txt"_s), u"-o"_s, fifo});
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(reader.readAllStandardOutput().startsWith("%PDF-"));
+    }
+
+    // One render is one unit: when the images cannot be written, no PDF is left either, and
+    // an older PDF stays as it was.
+    void failedImagesLeaveNoPdf()
+    {
+        QTemporaryDir dir;
+        write(dir.filePath(u"rel.txt"_s), "Linha\r\n");
+        write(dir.filePath(u"arquivo"_s), "não é pasta");
+        write(dir.filePath(u"antigo.pdf"_s), "%PDF-antigo");
+        for (const QString &pdf : {u"novo.pdf"_s, u"antigo.pdf"_s}) {
+            const Run run = render({dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(pdf),
+                                    u"--png"_s, dir.filePath(u"arquivo/png"_s)});
+            QVERIFY(run.exitCode != 0);
+            QCOMPARE(run.err.trimmed().count(u'\n'), 0);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(u"novo.pdf"_s)));
+        QFile old(dir.filePath(u"antigo.pdf"_s));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF-antigo"));
+    }
+
+    // Rendering again into the same folder leaves exactly this run's pages there.
+    void imagesOfAnEarlierRunAreReplaced()
+    {
+        QTemporaryDir dir;
+        const QString pngs = dir.filePath(u"png"_s);
+        QVERIFY(QDir().mkpath(pngs));
+        for (int i = 1; i <= 8; ++i)
+            write(QDir(pngs).filePath(u"pagina-%1.png"_s.arg(i, 4, 10, QLatin1Char('0'))), "velha");
+        write(QDir(pngs).filePath(u"leia-me.txt"_s), "do usuário");
+        QByteArray text;
+        for (int page = 0; page < 3; ++page)
+            text += "Página " + QByteArray::number(page + 1) + "\r\n\f";
+        write(dir.filePath(u"rel.txt"_s), text);
+        const Run run = render({dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(u"x.pdf"_s),
+                                u"--png"_s, pngs});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QDir(pngs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{u"leia-me.txt"_s, u"pagina-0001.png"_s, u"pagina-0002.png"_s,
+                              u"pagina-0003.png"_s}));
+        QVERIFY(!QImage(QDir(pngs).filePath(u"pagina-0003.png"_s)).isNull());
     }
 
     void usageErrors()

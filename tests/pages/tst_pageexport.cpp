@@ -18,6 +18,8 @@ class MemorySource final : public pages::PageSource
 {
 public:
     explicit MemorySource(QList<QSizeF> sizes) : m_sizes(std::move(sizes)) {}
+    QStringList inputs;
+    QStringList inputFiles() const override { return inputs; }
     static MemorySource *a4(int count)
     {
         return new MemorySource(QList<QSizeF>(count, QSizeF(595, 842)));
@@ -91,6 +93,7 @@ private slots:
     void cancelLeavesNoFile();
     void failureLeavesNoFileAndSaysWhy();
     void refusesAnEmptySource();
+    void neverWritesOverItsInputOrAFolder();
     void pngHasThePageShapeAndText_data();
     void pngHasThePageShapeAndText();
     void fractionalFontSizesKeepTheirWidth_data();
@@ -179,6 +182,30 @@ void TestPageExport::failureLeavesNoFileAndSaysWhy()
     QVERIFY(result.error.startsWith(QStringLiteral("Não foi possível criar o arquivo")));
     QVERIFY(result.error.contains(QDir::toNativeSeparators(path)));
     QVERIFY(!QFile::exists(path));
+}
+
+// The viewer's export meets the same guard as the renderer: the pages' own file, or a
+// folder, is never replaced.
+void TestPageExport::neverWritesOverItsInputOrAFolder()
+{
+    std::unique_ptr<MemorySource> source(MemorySource::a4(1));
+    const QString input = m_dir.filePath(QStringLiteral("relatorio.txt"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("texto");
+    }
+    source->inputs = {input};
+    auto result = pages::writePdf(*source, input);
+    QVERIFY(result.failed());
+    QVERIFY2(result.error.contains(QStringLiteral("entrada")), qPrintable(result.error));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("texto"));
+
+    result = pages::writePdf(*source, m_dir.path());
+    QVERIFY(result.failed());
+    QVERIFY2(result.error.contains(QStringLiteral("pasta")), qPrintable(result.error));
 }
 
 void TestPageExport::refusesAnEmptySource()

@@ -34,6 +34,7 @@ public:
     void waitForFinished();
 
     QString fileName() const { return m_path; }
+    QStringList inputFiles() const override { return {m_path}; }
     PageLayout layout() const;
     bool isUtf8() const;
 

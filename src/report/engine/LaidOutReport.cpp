@@ -4,6 +4,9 @@
 #include "Report.h"
 #include "ReportLayout.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace engine {
 
 LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent,
@@ -34,6 +37,18 @@ void LaidOutReport::build(const Report &report, const std::function<bool(int per
     m_pages = std::move(result.pages);
     m_groups = std::move(result.groups);
     m_printTime = now;
+}
+
+QStringList LaidOutReport::inputFiles() const
+{
+    if (!m_report)
+        return {};
+    // The definition and every database file it reads; server locations match no file.
+    QStringList files{m_report->FileName()};
+    const QDir folder = QFileInfo(m_report->FileName()).dir();
+    for (const auto &table : m_report->Database().Tables())
+        files << folder.filePath(table->Location());
+    return files;
 }
 
 int LaidOutReport::pageCount() const

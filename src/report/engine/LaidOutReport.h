@@ -32,6 +32,7 @@ public:
     pages::Page page(int index) const override;
     QString pageText(int index) const override;
     QList<pages::GroupEntry> groups() const override { return m_groups; }
+    QStringList inputFiles() const override;
 
     bool canRefresh() const override { return m_report != nullptr; }
     // Reads the data again and lays the pages out anew. On failure the earlier pages stay
