@@ -140,19 +140,19 @@ qint64 EscpInterpreter::escape(qint64 pos, Listener &listener)
     // Two or three parameters.
     case '$':
         if (!need(2)) return end;
-        m_x = (param(pos) + 256 * param(pos + 1)) * (kHorizontalUnitsPerInch / 60);
+        moveTo(qint64(param(pos) + 256 * param(pos + 1)) * (kHorizontalUnitsPerInch / 60));
         return pos + 2;
     case '\\': {
         if (!need(2)) return end;
         const auto step = static_cast<std::int16_t>(param(pos) + 256 * param(pos + 1));
-        m_x = std::max(0, m_x + step * (kHorizontalUnitsPerInch / 120));
+        moveTo(qint64(m_x) + step * (kHorizontalUnitsPerInch / 120));
         return pos + 2;
     }
     case 'f': {
         if (!need(2)) return end;
         const int n = param(pos + 1);
         if (param(pos) == 0) {
-            m_x += n * charWidth();
+            moveTo(qint64(m_x) + qint64(n) * charWidth());
         } else {
             for (int i = 0; i < n && !m_stopped; ++i) {
                 endLine(listener);

@@ -123,7 +123,7 @@ qint64 EscpInterpreter::run(qint64 from, qint64 to, Listener &listener)
         case kBs: m_x = std::max(m_state.leftMargin, m_x - charWidth()); break;
         case kHt: {
             const int step = 8 * (charWidth() / (m_state.doubleWidth || m_state.doubleWidthLine ? 2 : 1));
-            m_x = m_state.leftMargin + ((m_x - m_state.leftMargin) / step + 1) * step;
+            moveTo(m_state.leftMargin + (qint64(m_x - m_state.leftMargin) / step + 1) * step);
             break;
         }
         case kSo: m_state.doubleWidthLine = true; break;
@@ -191,8 +191,22 @@ qint64 EscpInterpreter::character(qint64 pos, int width)
     return next;
 }
 
+// Positions stay on the carriage, whatever sums the commands ask for.
+void EscpInterpreter::moveTo(qint64 x)
+{
+    m_x = static_cast<int>(std::clamp<qint64>(x, 0, kCarriageEnd));
+}
+
 void EscpInterpreter::put(char32_t ch, int width)
 {
+    if (m_x + width > kCarriageEnd) {
+        // Past the carriage's end the rest of the line is cut, with one mark where it was.
+        if (m_lineCut || width > kCarriageEnd)
+            return;
+        m_lineCut = true;
+        ch = U'»';
+        m_x = kCarriageEnd - width;
+    }
     const bool ink = ch != U' ' || m_state.underline;
     if (ink) {
         m_pageHasInk = true;
@@ -217,14 +231,22 @@ void EscpInterpreter::place(char32_t ch, int width, std::uint8_t flags)
 {
     const auto w = static_cast<std::uint16_t>(width);
     if (m_x >= m_lineAppendX) {
+        if (m_overprinted)
+            m_cellAt.emplace(m_x, m_line.cells.size());
         m_line.cells.push_back({ch, m_x, w, flags});
         m_lineAppendX = m_x + width;
         return;
     }
-    // Printed over what is already on the line (after a bare CR or a BS).
-    for (Cell &cell : m_line.cells) {
-        if (cell.x != m_x)
-            continue;
+    // Printed over what is already on the line (after a bare CR or a BS). The cells are
+    // found by position, indexed once the line is first printed over.
+    if (!m_overprinted) {
+        m_overprinted = true;
+        for (std::size_t i = 0; i < m_line.cells.size(); ++i)
+            m_cellAt.emplace(m_line.cells[i].x, i);
+    }
+    const auto found = m_cellAt.find(m_x);
+    if (found != m_cellAt.end()) {
+        Cell &cell = m_line.cells[found->second];
         if (cell.ch == ch) {
             cell.flags |= flags | Bold;
         } else if (ch == U'_') {
@@ -240,6 +262,7 @@ void EscpInterpreter::place(char32_t ch, int width, std::uint8_t flags)
         }
         return;
     }
+    m_cellAt.emplace(m_x, m_line.cells.size());
     m_line.cells.push_back({ch, m_x, w, flags});
 }
 
@@ -258,6 +281,11 @@ void EscpInterpreter::endLine(Listener &listener, bool keepX)
     m_widest = std::max(m_widest, m_lineInkEnd);
     m_lineInkEnd = 0;
     m_lineAppendX = 0;
+    m_lineCut = false;
+    if (m_overprinted) {
+        m_cellAt.clear();
+        m_overprinted = false;
+    }
     if (!keepX) {
         m_x = m_state.leftMargin;
         m_state.doubleWidthLine = false;

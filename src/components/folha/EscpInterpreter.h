@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace folha {
@@ -75,6 +76,7 @@ private:
     qint64 extended(qint64 pos);
     qint64 skipGraphics(qint64 pos, qint64 count);
     void put(char32_t ch, int width);
+    void moveTo(qint64 x);
     void place(char32_t ch, int width, std::uint8_t flags);
     int charWidth() const;
     void endLine(Listener &listener, bool keepX = false);
@@ -96,6 +98,9 @@ private:
     bool m_pageHasInk = false;
     int m_lineInkEnd = 0;
     int m_lineAppendX = 0;
+    bool m_lineCut = false;
+    bool m_overprinted = false;
+    std::unordered_map<int, std::size_t> m_cellAt; // first cell at each position
     Line m_line{0, 0, {}};
 
     int m_widest = 0;

@@ -12,6 +12,9 @@ namespace folha {
 // (1/6, 1/8, n/60, n/72, n/180, n/216 and n/360 inch line steps).
 inline constexpr int kHorizontalUnitsPerInch = 360;
 inline constexpr int kVerticalUnitsPerInch = 2160;
+// Far wider than any line printer's carriage: what lies beyond is cut off the line, so a
+// file without line breaks cannot make a line, or the memory it takes, grow without end.
+inline constexpr int kCarriageEnd = 40 * kHorizontalUnitsPerInch;
 
 // Everything a page needs to know of what came before it, so that a page can be laid
 // out from its own first byte.

@@ -83,6 +83,8 @@ private slots:
     void attributes();
     void overprint_data();
     void overprint();
+    void positionsStayOnTheCarriage_data();
+    void positionsStayOnTheCarriage();
     void widestLineFit_data();
     void widestLineFit();
     void refusals_data();
@@ -315,6 +317,10 @@ void TestTextReport::overprint_data()
     QTest::newRow("CR before a form feed") << QByteArray("A\r\fB\n") << u"A|B"_qs << u"-"_qs;
     QTest::newRow("CR-only file ends lines") << QByteArray("ABC\rDEF\r") << u"ABC\nDEF"_qs
                                              << u"--"_qs;
+    // Found by position, not by a walk over the line for every character.
+    QTest::newRow("a long line printed over itself")
+        << QByteArray(300, 'A') + '\r' + QByteArray(300, 'A') + "\nB" << QString(300, u'A') + u"\nB"_qs
+        << u"b-"_qs;
 }
 
 void TestTextReport::overprint()
@@ -344,6 +350,36 @@ void TestTextReport::widestLineFit_data()
     QTest::newRow("condensed file is measured in its own pitch")
         << QByteArray("\x0f") + QByteArray(132, 'x') << true << 132;
     QTest::newRow("200 columns") << QByteArray(200, 'x') << true << 200;
+    // A file without a single line break is one endless line; the carriage ends at 40
+    // inches (400 columns at 10 per inch) and a mark replaces what is cut.
+    QTest::newRow("endless line is cut") << QByteArray(3 << 20, 'x') << true << 400;
+}
+
+void TestTextReport::positionsStayOnTheCarriage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QByteArray forward, back;
+    for (int i = 0; i < 70000; ++i) {
+        forward += esc("\\\xff\x7f", 3); // ESC \ +32767 units each
+        back += esc("\\\x00\x80", 3);    // ESC \ -32768 units each
+    }
+    QTest::newRow("relative moves far to the right") << forward + "ABC\r\nD" << u"»\nD"_qs;
+    QTest::newRow("relative moves far to the left") << back + "ABC\r\nD" << u"ABC\nD"_qs;
+    QTest::newRow("absolute move past the carriage") << esc("$\xff\xff", 3) + "AB\r\nD"
+                                                     << u"»\nD"_qs;
+    QTest::newRow("endless line ends in a mark")
+        << QByteArray(5000, 'x') + "\r\nD" << QString(399, u'x') + u"»\nD"_qs;
+}
+
+// Whatever the commands sum to, text lands on the carriage; past its end it is cut.
+void TestTextReport::positionsStayOnTheCarriage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const auto source = load(bytes);
+    QCOMPARE(allText(*source).trimmed(), text);
 }
 
 void TestTextReport::widestLineFit()
