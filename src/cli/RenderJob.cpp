@@ -40,13 +40,18 @@ QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &te
             n = text.toDouble(&ok);
         return ok ? QVariant(n) : QVariant(text);
     }
+    // A text that is no date stays as typed, so the refusal can say what was typed.
     case Type::Date: {
-        const QDate d = QDate::fromString(text, u"dd/MM/yyyy"_s);
-        return d.isValid() ? QVariant(d) : QVariant(QDate::fromString(text, Qt::ISODate));
+        QDate d = QDate::fromString(text, u"dd/MM/yyyy"_s);
+        if (!d.isValid())
+            d = QDate::fromString(text, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(text);
     }
     case Type::DateTime: {
-        const QDateTime d = QDateTime::fromString(text, u"dd/MM/yyyy HH:mm"_s);
-        return d.isValid() ? QVariant(d) : QVariant(QDateTime::fromString(text, Qt::ISODate));
+        QDateTime d = QDateTime::fromString(text, u"dd/MM/yyyy HH:mm"_s);
+        if (!d.isValid())
+            d = QDateTime::fromString(text, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(text);
     }
     case Type::Boolean:
         return QVariant(text == u"1"_s || text.compare(u"sim"_s, Qt::CaseInsensitive) == 0

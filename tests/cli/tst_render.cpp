@@ -245,6 +245,26 @@ private slots:
         QVERIFY(!QImage(QDir(pngs).filePath(u"pagina-0003.png"_s)).isNull());
     }
 
+    void badParameterNamesWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::newRow("no such day") << u"DataInicial=31/02/2024"_s;
+        QTest::newRow("not a date") << u"DataInicial=ontem"_s;
+        QTest::newRow("not a number") << u"ValorMinimo=mil"_s;
+    }
+
+    void badParameterNamesWhatWasTyped()
+    {
+        QFETCH(QString, param);
+        const QString pdf = m_dir.filePath(u"parametro.pdf"_s);
+        const Run run = render({QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-parametros.rpt"),
+                                u"-o"_s, pdf, u"--param"_s, param});
+        QVERIFY(run.exitCode != 0);
+        QCOMPARE(run.err.trimmed().count(u'\n'), 0);
+        QVERIFY2(run.err.contains(u'\'' + param.section(u'=', 1) + u'\''), qPrintable(run.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void usageErrors()
     {
         QVERIFY(render({}).exitCode != 0);
