@@ -2,6 +2,7 @@
 
 #include "MonoFontFile.h"
 #include "PdfSyntax.h"
+#include "TextMetrics.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -177,13 +178,8 @@ bool MonoPdfWriter::appendText(const DrawItem &item)
 
     if (item.underline) {
         endText();
-        // Where QPainter puts it: the font's offset rounded up, a little way into the
-        // descent but not past it.
         const double thickness = std::max(sized.lineThickness, 0.1);
-        double offset = std::ceil(sized.underlinePosition) + 0.5;
-        if (sized.underlinePosition <= sized.descent)
-            offset = std::min(offset, sized.descent - 0.5);
-        const double middle = y + offset;
+        const double middle = y + underlineOffset(sized.underlinePosition, sized.descent);
         appendRect(QRectF(x, middle - thickness / 2, textWidth * stretch, thickness));
         m_content += " re f\n";
     }

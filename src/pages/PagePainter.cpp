@@ -94,9 +94,10 @@ bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
     // Not QGlyphRun's own underline: the raster engine places that decoration without the
     // painter's translation and runs it to the device's edge, striking through other lines.
     if (item.underline) {
-        const double thickness = std::max(face.raw.lineThickness(), 0.5);
-        painter.fillRect(QRectF(left, baseline + face.raw.underlinePosition(), x, thickness),
-                         item.color);
+        const double thickness = std::max(face.raw.lineThickness(), 0.1);
+        const double middle =
+            baseline + underlineOffset(face.raw.underlinePosition(), face.raw.descent());
+        painter.fillRect(QRectF(left, middle - thickness / 2, x, thickness), item.color);
     }
     painter.restore();
     return true;

@@ -1,5 +1,8 @@
 #include "TextMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "PageExport.h"
 
 #include <QFontMetricsF>
@@ -61,6 +64,14 @@ double TextMetrics::advance(const QString &text) const
 double TextMetrics::lineHeight() const
 {
     return QFontMetricsF(m_font, pointDevice()).height() / kTextLayoutScale;
+}
+
+double underlineOffset(double underlinePosition, double descent)
+{
+    double offset = std::ceil(underlinePosition) + 0.5;
+    if (underlinePosition <= descent)
+        offset = std::min(offset, descent - 0.5);
+    return offset;
 }
 
 } // namespace pages

@@ -19,6 +19,10 @@ QFont layoutFont(const QFont &font);
 // sized in pixels or one that cannot be loaded. Cached per font.
 QRawFont pointSizedRawFont(const QFont &font);
 
+// How far below the baseline an underline's middle lies, where QPainter puts it: the
+// font's offset rounded up, a little way into the descent but not past it.
+double underlineOffset(double underlinePosition, double descent);
+
 // Measurements in points of text as paintPage() draws it (before any stretch).
 class TextMetrics final
 {
