@@ -28,13 +28,16 @@ QString GetFilePart(const QString &caminho);
 bool IsDriveReady(const QString &caminho);
 std::int32_t DriveType(const QString &caminho);
 
-// The temporary-files folder with its trailing separator ($TMPDIR, else /tmp, on POSIX); empty
-// after a failure, which shows the system-error message.
+// The temporary-files folder with its trailing separator; empty after a failure, which shows
+// the system-error message. On POSIX: $TMPDIR, else /tmp, made absolute and not checked for
+// existence; the failure is a path too long for any system call (PATH_MAX, not a fixed buffer).
 QString GetTempFolder();
 
 // A new unique name in the temporary folder, its file name beginning with the prefix's first
 // three characters and ending in ".tmp". The file is created atomically and deleted again, so
-// none is left behind. Empty after a failure, shown as a system error once.
+// none is left behind; the name is free only until another program takes it. Empty after a
+// failure, shown as a system error once. A prefix holding a separator is refused (EINVAL), as
+// the name would leave the temporary folder.
 QString CriarNomeArquivoTemp(const QString &prefixo);
 
 // Deletes a file, clearing its read-only protection first; true also when there is no such
