@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -81,6 +82,35 @@ bool MkDir(const QString &path)
     }
     if (::mkdir(encoded.constData(), 0777) != 0) {
         g_lastError = static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ClearReadOnly(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0) {
+        g_lastError = encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    // Here a file's own permissions never stop its deletion; only a file with one name is
+    // changed, so that no name that stays behind sees a different file.
+    if (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR) || st.st_nlink > 1)
+        return true;
+    if (::chmod(encoded.constData(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+        g_lastError = static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteFile(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || ::unlink(encoded.constData()) != 0) {
+        g_lastError = encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno);
         return false;
     }
     return true;

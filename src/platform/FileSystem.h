@@ -27,6 +27,15 @@ QString Dir(const QString &path);
 // its parent is missing, or something of that name exists.
 bool MkDir(const QString &path);
 
+// Clears a file's read-only protection: gives its owner write permission where it lacks it.
+// A hidden name stays hidden (the name is what hides it). A symbolic link, and a file that has
+// other names (hard links), are left alone, so that deleting one name never changes the file
+// another name reaches. False, with the last error set, when the protection cannot be cleared.
+bool ClearReadOnly(const QString &path);
+
+// Deletes a file (or a link, not what it points to); false with the last error set.
+bool DeleteFile(const QString &path);
+
 // The code the last failed system call left behind, and the system's text for a code.
 std::uint32_t lastSystemError();
 void setLastSystemError(std::uint32_t code);
