@@ -285,12 +285,6 @@ void frmSobre::setMousePointer(MousePointer pointer)
         unsetCursor();
 }
 
-void frmSobre::hideEvent(QHideEvent *event)
-{
-    leaveLink(); // a hidden window must not keep the mouse
-    QDialog::hideEvent(event);
-}
-
 void frmSobre::cmdOK_Click()
 {
     Form_Unload();
