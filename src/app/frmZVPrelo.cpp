@@ -1,11 +1,13 @@
 #include "frmZVPrelo.h"
 
 #include "Componentes.h"
+#include "Fabricante.h"
 #include "PictureButton.h"
 #include "RotaMotor.h"
 #include "Versao.h"
 
 #include "dialogs/CDialogosComuns.h"
+#include "about/frmSobre.h"
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "platform/EventPump.h"
@@ -247,9 +249,10 @@ void frmZVPrelo::mnuFerramentas_Click(int)
 
 void frmZVPrelo::mnuAjuda_Click(int)
 {
-    modErros::Show(kModulo, u"mnuAjuda_Click()"_s, [] {
-        // Until the About window exists, its text is shown in a plain box.
-        platform::MsgBox(textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao), platform::MsgIcon::Information);
+    modErros::Show(kModulo, u"mnuAjuda_Click()"_s, [this] {
+        // Line 5 (bit 32) is the web address, line 4 (bit 16) the e-mail address.
+        frmSobre::instance().Sobre(textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao),
+                                   32, 16, *this);
     });
 }
 
@@ -258,10 +261,10 @@ QString frmZVPrelo::textoSobre(int major, int minor, int revision)
     const QStringList linhas{
         platform::applicationTitle() + u" - Versão "_s + versao::texto(major, minor, revision),
         QString(),
-        u"Zarvela Informática S/S Ltda"_s,
-        u"Tel: (11) 3456-7890"_s,
-        u"suporte@zarvela.com.br"_s,
-        u"https://www.zarvela.com.br"_s,
+        fabricante::kNome,
+        u"Tel: "_s + fabricante::kTelefone,
+        fabricante::kEmail,
+        fabricante::kSite,
         QString(),
     };
     return linhas.join(u"\r\n"_s);

@@ -7,7 +7,8 @@ namespace platform {
 
 namespace {
 ShellHandler g_handler;
-}
+LinkHandler g_linkHandler;
+} // namespace
 
 bool openInTextEditor(const QString &path)
 {
@@ -17,5 +18,16 @@ bool openInTextEditor(const QString &path)
 }
 
 ScopedShellFake::ScopedShellFake(ShellHandler handler) : ScopedValue(g_handler, std::move(handler)) {}
+
+bool openLink(const QUrl &url)
+{
+    if (g_linkHandler)
+        return g_linkHandler(url);
+    return QDesktopServices::openUrl(url);
+}
+
+ScopedLinkFake::ScopedLinkFake(LinkHandler handler) : ScopedValue(g_linkHandler, std::move(handler))
+{
+}
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "ScopedValue.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -18,6 +19,18 @@ class ScopedShellFake : public ScopedValue<ShellHandler>
 {
 public:
     explicit ScopedShellFake(ShellHandler handler);
+};
+
+// Opens a link (a web page, a mail address) in the user's default application. The URL is
+// handed over as data, never through a shell. False when nothing could open it.
+bool openLink(const QUrl &url);
+
+// While alive, links are handed to the given function instead.
+using LinkHandler = std::function<bool(const QUrl &url)>;
+class ScopedLinkFake : public ScopedValue<LinkHandler>
+{
+public:
+    explicit ScopedLinkFake(LinkHandler handler);
 };
 
 } // namespace platform

@@ -1,12 +1,16 @@
+#include "about/frmSobre.h"
 #include "app/Componentes.h"
+#include "app/Fabricante.h"
 #include "app/PictureButton.h"
 #include "app/ZVApplication.h"
+#include "app/Versao.h"
 #include "app/frmZVPrelo.h"
 #include "errors/modErros.h"
 #include "dialogs/FakeCommonDialogs.h"
 #include "platform/EventPump.h"
 #include "platform/WindowHandle.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalShow.h"
 #include "platform/MousePointer.h"
 #include "report/modMotorRel.h"
 
@@ -483,11 +487,62 @@ private slots:
         const QString expected = kTitle + u" - Versão %1.%2.%3"_s.arg(parts[0].toInt())
                                               .arg(parts[1].toInt(), 2, 10, QLatin1Char('0'))
                                               .arg(parts[2].toInt(), 4, 10, QLatin1Char('0'));
+        platform::ScopedModalShowFake notShown([](QDialog &) {});
+        frmZVPrelo w;
+        w.mnuAjuda[0]->trigger();
+        frmSobre *sobre = frmSobre::existingInstance();
+        QVERIFY(sobre);
+        QCOMPARE(sobre->lblTexto[0]->text(), expected);
+        sobre->cmdOK_Click();
+    }
+
+    // "Aj&uda" > "&Sobre..." shows the About window with line 4 as mail and line 5 as web link.
+    void aboutShowsTheWindowWithLinks()
+    {
+        QPointer<frmSobre> shown;
+        platform::ScopedModalShowFake modeless([&](QDialog &dialog) {
+            shown = qobject_cast<frmSobre *>(&dialog);
+            dialog.show();
+        });
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.mnuAjuda[0]->trigger();
+        QVERIFY(boxes.messages().isEmpty());
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown.data(), frmSobre::existingInstance());
+        QCOMPARE(shown->parentWidget(), &w);
+        QVERIFY(!shown->imgSobre->pixmap().isNull()); // the main window's icon
+
+        const QStringList lines = frmZVPrelo::textoSobre(versao::kMaior, versao::kMenor,
+                                                         versao::kRevisao)
+                                      .split(u"\r\n"_s);
+        const QColor blue(0, 0, 255);
+        for (int i = 0; i < 9; ++i) {
+            const QByteArray line = QByteArray::number(i);
+            QVERIFY2(shown->lblTexto[i]->text() == lines.value(i), line);
+            const bool link = i == 4 || i == 5;
+            QVERIFY2((shown->lblTexto[i]->palette().color(QPalette::WindowText) == blue) == link, line);
+            QVERIFY2(shown->linkText(i).isEmpty() == !link, line);
+        }
+        QVERIFY(shown->lblTexto[1]->text().isEmpty() && shown->lblTexto[6]->text().isEmpty());
+        QCOMPARE(shown->linkText(4), u"mailto:"_s + fabricante::kEmail);
+        QCOMPARE(shown->linkText(5), fabricante::kSite);
+        shown->cmdOK_Click();
+        QVERIFY(!frmSobre::existingInstance());
+    }
+
+    void aboutFailureShowsTheChain()
+    {
+        platform::ScopedModalShowFake failing(
+            [](QDialog &) { modErros::RaiseOwn(modErros::ObjectNotSet); });
         platform::ScopedMessageBoxFake boxes;
         frmZVPrelo w;
         w.mnuAjuda[0]->trigger();
         QCOMPARE(boxes.messages().size(), 1);
-        QCOMPARE(boxes.messages().first().text.split(u"\r\n"_s).first(), expected);
+        QVERIFY(boxes.messages().first().text.endsWith(
+            u"Origem: frmSobre.Sobre()\r\n         <- frmZVPrelo.mnuAjuda_Click()"_s));
+        frmSobre::existingInstance()->cmdOK_Click();
     }
 
     void aboutText_data()
@@ -510,8 +565,10 @@ private slots:
         QCOMPARE(lines[0], firstLine);
         QVERIFY(lines[1].isEmpty() && lines[6].isEmpty());
         QCOMPARE(lines[2], u"Zarvela Informática S/S Ltda"_s);
-        QVERIFY(lines[3].startsWith(u"Tel: "_s));
+        QCOMPARE(lines[3], u"Tel: "_s + fabricante::kTelefone);
+        QCOMPARE(lines[4], fabricante::kEmail);
         QVERIFY(lines[5].startsWith(u"https://"_s));
+        QCOMPARE(lines[5], fabricante::kSite);
     }
 
     void drops_data()
