@@ -33,6 +33,9 @@ signals:
     void pageCountChanged(int count);
     void finished();
     void reset(); // every page may have changed (after refresh)
+    // The pages can no longer be given as they were (the file changed under them); the
+    // message says so, and refresh() may bring them back.
+    void sourceFailed(const QString &message);
 };
 
 } // namespace pages

@@ -248,9 +248,22 @@ void PageViewer::setSource(std::shared_ptr<pages::PageSource> source)
             takeGroups();
         });
         connect(raw, &pages::PageSource::reset, this, &PageViewer::sourceReset);
+        // Queued: the source may find out while a page is being painted.
+        connect(raw, &pages::PageSource::sourceFailed, this, &PageViewer::sourceFailed,
+                Qt::QueuedConnection);
     }
     takeGroups();
     updateActions();
+}
+
+void PageViewer::sourceFailed(const QString &message)
+{
+    m_area->reload(); // the pages it shows are no longer what the file holds
+    updateActions();
+    const QString offer = m_source && m_source->canRefresh()
+                              ? QStringLiteral(" Pressione F5 para carregá-lo de novo.")
+                              : QString();
+    platform::MsgBox(message + offer, platform::MsgIcon::Exclamation);
 }
 
 void PageViewer::sourceReset()

@@ -71,6 +71,7 @@ private:
     void updateGroupPane();
     void updateActions();
     void sourceReset();
+    void sourceFailed(const QString &message);
     bool find(const QString &text, int direction);
     QString suggestedPdfPath() const;
 

@@ -10,6 +10,7 @@
 #include "report/frmMotorRelViewer.h"
 #include "report/engine/ParameterFieldDefinition.h"
 #include "report/engine/Report.h"
+#include "pages/PageSource.h"
 #include "viewer/PageViewer.h"
 
 #include "errors/modErros.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +88,45 @@ private slots:
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.first()->windowTitle(), u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
         QTRY_COMPARE(windows.first()->pageViewer()->pageCount(), 3);
+    }
+
+    // A text report rewritten in place while it is shown: one message offering F5, and F5
+    // shows the new text.
+    void textReportRewrittenWhileShown()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"faturamento.txt"_s);
+        const auto writeReport = [&](const QByteArray &prefix, int pages) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite)); // in place, as the billing program does
+            QByteArray text;
+            for (int page = 1; page <= pages; ++page)
+                text += prefix + " " + QByteArray::number(page) + "\r\n\f";
+            QVERIFY(file.resize(0));
+            file.write(text);
+        };
+        writeReport("Fatura", 3);
+        platform::ScopedMessageBoxFake boxes;
+        frmZVPrelo w;
+        w.txtArquivo->setText(path);
+        w.cmdVisualizar_Click();
+        const auto windows = visibleWindows<folha::TextReportWindow>();
+        QCOMPARE(windows.size(), 1);
+        viewer::PageViewer *pages = windows.first()->pageViewer();
+        QTRY_COMPARE(pages->pageCount(), 3);
+
+        QTest::qWait(20);
+        writeReport("Nova", 2);
+        pages->setCurrentPage(2); // the viewer fetches the page and finds the change
+        QTRY_COMPARE(boxes.messages().size(), 1);
+        QCOMPARE(boxes.messages().first().text,
+                 u"O arquivo '"_s + path
+                     + u"' foi alterado enquanto era exibido. Pressione F5 para carregá-lo de novo."_s);
+
+        QTest::keyClick(pages, Qt::Key_F5);
+        QTRY_COMPARE(pages->pageCount(), 2);
+        QVERIFY(pages->source()->pageText(0).contains(u"Nova 1"_s));
+        QCOMPARE(boxes.messages().size(), 1);
     }
 
     void parametersAreAskedAndFeedTheEngine()

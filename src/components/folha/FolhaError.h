@@ -22,6 +22,7 @@ enum Error : std::int32_t {
     FileAccess = 75,
     NotATextReport = kObjectError + 513,
     NoFileGiven = kObjectError + 514,
+    FileChanged = kObjectError + 515,
 };
 
 [[noreturn]] inline void raise(std::int32_t number, const QString &description)

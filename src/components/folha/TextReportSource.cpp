@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace folha {
 
 namespace {
@@ -18,6 +20,16 @@ constexpr qint64 kBinaryProbe = 4096;
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QString changedMessage(const QString &path)
+{
+    return QStringLiteral("O arquivo '%1' foi alterado enquanto era exibido.").arg(shown(path));
+}
+
+qint64 modificationTime(const struct stat &info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 } // namespace
@@ -83,6 +95,11 @@ void TextReportSource::load(const QString &path)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         raise(FileAccess, QStringLiteral("Não foi possível ler o arquivo '%1'.").arg(shown(path)));
+    struct stat stamp {};
+    if (::fstat(m_file.handle(), &stamp) == 0) {
+        m_stampSize = stamp.st_size;
+        m_stampTime = modificationTime(stamp);
+    }
     m_size = m_file.size();
     if (!map()) {
         m_copy = m_file.readAll();
@@ -128,11 +145,65 @@ bool TextReportSource::map()
         m_data = "";
         return true;
     }
-    uchar *mapped = m_file.map(0, m_size);
-    if (!mapped)
+    if (!m_mapping.map(m_file, m_size))
         return false;
-    m_data = reinterpret_cast<const char *>(mapped);
+    m_data = m_mapping.data();
     return true;
+}
+
+// The file is as it was opened: same size and time, and no read fell past its end.
+bool TextReportSource::unchanged() const
+{
+    struct stat now {};
+    if (::fstat(m_file.handle(), &now) != 0)
+        return false;
+    return now.st_size == m_stampSize && modificationTime(now) == m_stampTime
+           && !m_mapping.stale();
+}
+
+// Called with the lock held: stops the reading for good.
+void TextReportSource::noteChange() const
+{
+    if (m_changed)
+        return;
+    m_changed = true;
+    m_complete = true;
+    m_cache.clear();
+    auto *self = const_cast<TextReportSource *>(this);
+    QMetaObject::invokeMethod(
+        self, [self] { emit self->sourceFailed(changedMessage(self->m_path)); },
+        Qt::QueuedConnection);
+}
+
+bool TextReportSource::changed() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_changed;
+}
+
+void TextReportSource::refresh()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_mapping.unmap();
+        m_file.close();
+        m_copy.clear();
+        m_data = nullptr;
+        m_size = m_begin = 0;
+        m_indexer.reset();
+        m_indexed = 0;
+        m_candidate = {0, {}};
+        m_pages.clear();
+        m_complete = m_changed = false;
+        m_utf8 = true;
+        m_layout = PageLayout();
+        m_cache.clear();
+    }
+    load(m_path);
+    emit reset();
+    emit pageCountChanged(pageCount());
+    if (isComplete())
+        emit finished();
 }
 
 void TextReportSource::indexSlice(qint64 bytes)
@@ -145,16 +216,22 @@ void TextReportSource::indexSlice(qint64 bytes)
         if (m_complete)
             return;
         countBefore = static_cast<int>(m_pages.size());
+        // A file rewritten under the reader is not read on: what it reads may be garbage.
+        const bool wasUnchanged = unchanged();
         IndexListener listener(*this);
-        m_indexed = m_indexer->run(m_indexed, m_indexed + bytes, listener);
-        if (m_indexed >= m_size) {
+        if (wasUnchanged)
+            m_indexed = m_indexer->run(m_indexed, m_indexed + bytes, listener);
+        if (!wasUnchanged || !unchanged()) {
+            noteChange();
+            done = true;
+        } else if (m_indexed >= m_size) {
             m_indexer->finish(listener);
             if (m_pages.empty())
                 m_pages.push_back({m_begin, PrinterState()}); // an empty report still has a page
             m_complete = done = true;
         } else if (m_copy.isEmpty() && m_size > 0) {
             // Map the file afresh so the pages read so far leave this process's memory.
-            m_file.unmap(reinterpret_cast<uchar *>(const_cast<char *>(m_data)));
+            m_mapping.unmap();
             if (!map()) {
                 m_copy = m_file.readAll();
                 m_data = m_copy.constData();
@@ -228,11 +305,21 @@ QSizeF TextReportSource::pageSize(int) const
 pages::Page TextReportSource::page(int index) const
 {
     QMutexLocker lock(&m_mutex);
+    if (m_changed)
+        raise(FileChanged, changedMessage(m_path));
     if (index < 0 || index >= static_cast<int>(m_pages.size()))
         return pages::Page{m_layout.pageSize(), {}, QString()};
     if (const pages::Page *cached = m_cache.object(index))
         return *cached;
+    if (!unchanged()) {
+        noteChange();
+        raise(FileChanged, changedMessage(m_path));
+    }
     pages::Page built = render(m_pages[static_cast<std::size_t>(index)], m_utf8);
+    if (!unchanged()) {
+        noteChange();
+        raise(FileChanged, changedMessage(m_path));
+    }
     m_cache.insert(index, new pages::Page(built));
     return built;
 }

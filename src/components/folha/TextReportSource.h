@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EscpInterpreter.h"
+#include "MappedFile.h"
 #include "PageLayout.h"
 #include "pages/PageSource.h"
 
@@ -16,7 +17,8 @@ namespace folha {
 // The pages of a line-printer text report. The file is memory-mapped and indexed in one
 // streaming pass: the first slice at once, the rest in slices from the event loop, each
 // page remembered by its first byte and the printer state there. A page's drawing is
-// built only when asked for, and the last few are kept.
+// built only when asked for, and the last few are kept. A file rewritten while it is
+// shown stops the reading: pages then raise FileChanged until refresh() reads it anew.
 class TextReportSource final : public pages::PageSource
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
 
     // Indexes the rest of the file now (for callers without an event loop).
     void waitForFinished();
+
+    bool canRefresh() const override { return true; }
+    void refresh() override;
+    bool changed() const;
 
     QString fileName() const { return m_path; }
     QStringList inputFiles() const override { return {m_path}; }
@@ -53,6 +59,8 @@ private:
     TextReportSource() = default;
     void load(const QString &path);
     bool map();
+    bool unchanged() const;
+    void noteChange() const;
     bool isBinary() const;
     void indexSlice(qint64 bytes);
     void scheduleNextSlice();
@@ -60,7 +68,11 @@ private:
 
     QString m_path;
     QFile m_file;
+    MappedFile m_mapping;
     QByteArray m_copy; // the file's bytes when it cannot be mapped
+    qint64 m_stampSize = 0; // what the file was when it was opened
+    qint64 m_stampTime = 0;
+    mutable bool m_changed = false;
     const char *m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_begin = 0; // after a byte order mark
@@ -70,7 +82,7 @@ private:
     qint64 m_indexed = 0;
     PageStart m_candidate{0, {}};
     std::vector<PageStart> m_pages;
-    bool m_complete = false;
+    mutable bool m_complete = false; // also set when the file changed under the reader
     bool m_utf8 = true;
     PageLayout m_layout;
 

@@ -1,4 +1,5 @@
 #include "components/folha/FolhaError.h"
+#include "components/folha/MappedFile.h"
 #include "components/folha/TextReportSource.h"
 #include "pages/PageExport.h"
 
@@ -90,6 +91,9 @@ private slots:
     void refusals_data();
     void refusals();
     void bigFileIsIndexedInSlices();
+    void rewrittenWhileOpen_data();
+    void rewrittenWhileOpen();
+    void truncatedMappingReadsZeros();
     void samplePagesDrawNothingPastTheirText_data();
     void samplePagesDrawNothingPastTheirText();
 };
@@ -496,6 +500,78 @@ void TestTextReport::samplePagesDrawNothingPastTheirText()
                                            .arg(i + 1)
                                            .arg(dark)));
     }
+}
+
+void TestTextReport::rewrittenWhileOpen_data()
+{
+    QTest::addColumn<int>("keptBytes");       // of the new text, written in place; -1: all
+    QTest::addColumn<bool>("wholeFileFirst"); // indexed to the end before the change
+    QTest::newRow("emptied") << 0 << true;
+    QTest::newRow("cut short") << 500 << true;
+    QTest::newRow("cut short while being read") << 500 << false;
+    QTest::newRow("same size, new text") << -1 << true;
+}
+
+// The billing program rewrites a report in place while it is shown: no crash, the pages
+// say so, and refresh() reads the new text.
+void TestTextReport::rewrittenWhileOpen()
+{
+    QFETCH(int, keptBytes);
+    QFETCH(bool, wholeFileFirst);
+    QByteArray original;
+    for (int page = 0; page < (wholeFileFirst ? 3 : 40000); ++page)
+        original += lines(66, "P" + QByteArray::number(page + 1) + "L");
+    QByteArray replacement = QByteArray(original).replace('P', 'N');
+    if (keptBytes >= 0)
+        replacement.truncate(keptBytes);
+    const QString path = write(original);
+    auto source = TextReportSource::open(path);
+    if (wholeFileFirst)
+        source->waitForFinished();
+    QVERIFY(source->pageCount() > 0);
+    QSignalSpy failed(source.get(), &pages::PageSource::sourceFailed);
+
+    QTest::qWait(20); // a new modification time
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // the same file, not a new one
+        QVERIFY(file.resize(replacement.size()));
+        QCOMPARE(file.write(replacement), replacement.size());
+    }
+    source->waitForFinished();
+    bool raised = false;
+    try {
+        source->page(source->pageCount() - 1);
+    } catch (const ErrRaised &e) {
+        raised = true;
+        QCOMPARE(e.err().Description,
+                 QStringLiteral("O arquivo '%1' foi alterado enquanto era exibido.").arg(path));
+    }
+    QVERIFY(raised);
+    QVERIFY(source->changed());
+    QTRY_COMPARE(failed.size(), 1);
+
+    source->refresh();
+    source->waitForFinished();
+    QVERIFY(!source->changed());
+    QCOMPARE(allText(*source).isEmpty(), replacement.isEmpty());
+    if (!replacement.isEmpty())
+        QVERIFY(!allText(*source).contains(u'P'));
+}
+
+// Reading a mapped page that the file no longer reaches gives zeros, not SIGBUS.
+void TestTextReport::truncatedMappingReadsZeros()
+{
+    const QString path = write(QByteArray(3 * 65536, 'x'));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    folha::MappedFile mapping;
+    QVERIFY(mapping.map(file, file.size()));
+    QCOMPARE(mapping.data()[100000], 'x');
+    QVERIFY(!mapping.stale());
+    QVERIFY(QFile::resize(path, 0));
+    QCOMPARE(mapping.data()[150000], '\0');
+    QVERIFY(mapping.stale());
 }
 
 QTEST_MAIN(TestTextReport)
