@@ -294,19 +294,34 @@ bool ReportLoader::isCompoundFile(const QByteArray &head)
 std::shared_ptr<Report> ReportLoader::load(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile()) {
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!info.exists())
         raise(ReportNotFound,
-              QStringLiteral("O arquivo de relatório '%1' não foi encontrado.").arg(QDir::toNativeSeparators(fileName)));
-    }
+              QStringLiteral("O arquivo de relatório '%1' não foi encontrado.").arg(shown));
+    // A file that is there but cannot be read says why, so the cause is not lost.
+    auto unreadable = [&](const QString &reason) {
+        raise(ReportUnreadable,
+              QStringLiteral("Não foi possível ler o arquivo de relatório '%1': %2.")
+                  .arg(shown, reason));
+    };
+    if (info.isDir())
+        unreadable(QStringLiteral("o caminho é uma pasta, não um arquivo"));
+    if (!info.isFile())
+        unreadable(QStringLiteral("o caminho não é um arquivo comum"));
+    if (!info.isReadable())
+        unreadable(QStringLiteral("permissão negada"));
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raise(ReportNotFound, QStringLiteral("O arquivo de relatório '%1' não pode ser lido: %2.")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        unreadable(file.errorString());
     if (file.size() > 64 * 1024 * 1024)
-        raise(MalformedDefinition, QStringLiteral("O arquivo de relatório '%1' é grande demais para uma definição de relatório.")
-                                       .arg(QDir::toNativeSeparators(fileName)));
-    return parse(file.readAll(), fileName, info.absolutePath());
+        raise(MalformedDefinition,
+              QStringLiteral(
+                  "O arquivo de relatório '%1' é grande demais para uma definição de relatório.")
+                  .arg(shown));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        unreadable(file.errorString());
+    return parse(text, fileName, info.absolutePath());
 }
 
 std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QString &fileName, const QString &folder)
