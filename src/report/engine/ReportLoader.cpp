@@ -57,6 +57,16 @@ QString parseErrorText(QJsonParseError::ParseError error)
     return QStringLiteral("erro de sintaxe");
 }
 
+template <typename T>
+std::shared_ptr<T> findIgnoringCase(const Collection<T> &items, const QString &name)
+{
+    for (const auto &item : items) {
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
 class Loader
 {
 public:
@@ -186,6 +196,13 @@ private:
             const QString name = f.requiredString("name");
             if (report.FormulaFields().find(name))
                 f.fail(QStringLiteral("já existe uma fórmula com o nome '%1'").arg(name));
+            // References find formulas without regard to case, so one of the two could never be
+            // read.
+            if (const auto other = findIgnoringCase(report.FormulaFields(), name))
+                f.fail(QStringLiteral(
+                           "os nomes das fórmulas '%1' e '%2' diferem só em maiúsculas e "
+                           "minúsculas, que {@Nome} não distingue; dê outro nome a uma delas")
+                           .arg(other->Name(), name));
             const QString text = f.string("text", QString(), true);
             checkFormula(f, u'@' + name, text);
             report.FormulaFields().append(std::make_shared<FormulaFieldDefinition>(name, text));
@@ -195,6 +212,11 @@ private:
             const QString name = p.requiredString("name");
             if (report.ParameterFields().find(name))
                 p.fail(QStringLiteral("já existe um parâmetro com o nome '%1'").arg(name));
+            if (const auto other = findIgnoringCase(report.ParameterFields(), name))
+                p.fail(QStringLiteral(
+                           "os nomes dos parâmetros '%1' e '%2' diferem só em maiúsculas e "
+                           "minúsculas, que {?Nome} não distingue; dê outro nome a um deles")
+                           .arg(other->Name(), name));
             using VT = ParameterFieldDefinition::ValueType;
             const VT type = p.choice<VT>("type",
                                          {{"string", VT::String},

@@ -19,7 +19,7 @@ const QByteArray kReport = R"({
   ],
   "links": [{"from": "Vendas.RegiaoId", "to": "Regioes.Id"}],
   "groups": [{"field": "{Regioes.Nome}"}],
-  "formulas": [{"name": "Total", "text": "{Vendas.Valor} * 2"}, {"name": "total", "text": "1"}],
+  "formulas": [{"name": "Total", "text": "{Vendas.Valor} * 2"}, {"name": "Um", "text": "1"}],
   "parameters": [
     {"name": "Inicio", "type": "date", "prompt": "Data inicial", "default": "2024-01-01"},
     {"name": "Minimo", "type": "number"}
@@ -106,6 +106,16 @@ void tst_EngineDefinition::malformed_data()
                                        << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
     QTest::newRow("group out of range") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
                                         << QStringLiteral("o grupo 2 não existe");
+    QTest::newRow("formula names differing only in case")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "formulas": [{"name": "Total", "text": "1"}, {"name": "total", "text": "2"}], "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral("em formulas[1]: os nomes das fórmulas 'Total' e 'total' diferem só em "
+                          "maiúsculas e minúsculas");
+    QTest::newRow("parameter names differing only in case")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "parameters": [{"name": "p"}, {"name": "P"}], "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral("em parameters[1]: os nomes dos parâmetros 'p' e 'P' diferem só em "
+                          "maiúsculas e minúsculas");
     QTest::newRow("wrong value type") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": "10"}]})")
                                       << QStringLiteral("a chave 'height' deve ser um número");
 }
@@ -155,7 +165,7 @@ void tst_EngineDefinition::objectModel()
     QCOMPARE(sub->Database().Tables().Item(1)->Location(), QStringLiteral("outro.db"));
     QCOMPARE(report->Sections().Item(3)->ReportObjects().Item(2)->OpenSubreport(), report->OpenSubreport(QStringLiteral("A")));
 
-    auto formula = report->FormulaFields().GetItemByName(QStringLiteral("total"));
+    auto formula = report->FormulaFields().GetItemByName(QStringLiteral("Um"));
     QCOMPARE(formula->Text(), QStringLiteral("1"));
     report->FormulaFields().Item(1)->SetText(QStringLiteral("3"));
     QCOMPARE(report->FormulaFields().GetItemByName(QStringLiteral("Total"))->Text(), QStringLiteral("3"));
