@@ -1,9 +1,10 @@
 #include "ReportLoader.h"
 
 #include "EngineError.h"
-#include "Report.h"
 #include "JsonNode.h"
+#include "Report.h"
 #include "ReportObjectReader.h"
+#include "SqlStatement.h"
 #include "formula/Formula.h"
 
 #include <QDir>
@@ -155,6 +156,12 @@ private:
             const int type = static_cast<int>(t.number("type", DatabaseTable::DatabaseTableType));
             const QString table = t.string("table", name);
             const QString query = t.string("query");
+            // Drivers run only the first of several statements, or fail with no useful text.
+            if (!query.isEmpty() && !singleSqlStatement(query))
+                t.fail(QStringLiteral(
+                           "a consulta da tabela '%1' tem mais de um comando: só é permitido um "
+                           "único comando SELECT (um ';' só pode vir no fim)")
+                           .arg(name));
             report.Database().Tables().append(
                 std::make_shared<DatabaseTable>(name, type, t.string("location"), table, query));
         }

@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "Report.h"
 #include "RowSet.h"
+#include "SqlStatement.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -178,7 +179,9 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         bool ok = false;
         if (!table.query().isEmpty()) {
-            ok = query.prepare(table.query());
+            // Without a closing ';' and what follows it, which some drivers take for a second
+            // statement.
+            ok = query.prepare(singleSqlStatement(table.query()).value_or(table.query()));
             if (ok) {
                 // Report parameters named in the query (:Nome) are bound, never pasted.
                 for (const auto &parameter : report.ParameterFields()) {

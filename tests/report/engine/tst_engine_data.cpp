@@ -76,6 +76,8 @@ private slots:
     void sqliteErrors_data();
     void sqliteErrors();
     void queryBindsParameters();
+    void queryStatements_data();
+    void queryStatements();
     void dataSourceReplacesDatabase();
     void postgres();
 };
@@ -183,6 +185,47 @@ void tst_EngineData::queryBindsParameters()
     const QString text = allText(*engine::LaidOutReport::layOut(*report));
     QVERIFY2(text.contains(QStringLiteral("1 Sul")) && text.contains(QStringLiteral("2 Norte")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("3 Sul")) && !text.contains(QStringLiteral("R$ 7,00")), qPrintable(text));
+}
+
+void tst_EngineData::queryStatements_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("expected"); // the refusal, or a line of the report
+    const QByteArray select = "SELECT * FROM \\\"vendas do mês\\\"";
+    QTest::newRow("semicolon inside a text")
+        << select + " WHERE id <> ';'" << false << QStringLiteral("1 Sul 05/03/2024 R$ 1.234,50");
+    QTest::newRow("closing semicolon and a comment")
+        << select + "; -- fim" << false << QStringLiteral("2 Norte 06/03/2024 R$ 10,00");
+    QTest::newRow("two statements")
+        << select + "; DELETE FROM regioes" << true
+        << QStringLiteral("em tables[0]: a consulta da tabela 'Vendas' tem mais de um comando: "
+                          "só é permitido um único comando SELECT");
+    QTest::newRow("second statement after a quoted semicolon")
+        << QByteArray("SELECT ';' AS x; SELECT 2") << true
+        << QStringLiteral("só é permitido um único comando SELECT");
+}
+
+void tst_EngineData::queryStatements()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(bool, refused);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
+    const QString path = writeFile(dir, QStringLiteral("r.rpt"), salesReport("vendas.db", query));
+    QString text;
+    const ErrObject err = errorOf([&] {
+        text = allText(*engine::LaidOutReport::layOut(*engine::Application().OpenReport(path)));
+    });
+    if (refused) {
+        // Refused when the report is opened, before anything runs.
+        QCOMPARE(err.Number, static_cast<std::int32_t>(engine::MalformedDefinition));
+        QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+        return;
+    }
+    QVERIFY2(err.Number == 0, qPrintable(err.Description));
+    QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 void tst_EngineData::dataSourceReplacesDatabase()
