@@ -143,7 +143,8 @@ private:
     void checkFormula(const JsonNode &node, const QString &name, const QString &text)
     {
         Q_UNUSED(node)
-        Formula::parse(name, text); // raises FormulaSyntax naming the formula and the position
+        Formula::parse(name, text)
+            .checkNames(); // raises FormulaSyntax naming the formula and the position
     }
 
     void readBody(const JsonNode &node, Report &report, const std::vector<std::shared_ptr<Report>> &subreports)

@@ -54,6 +54,8 @@ private slots:
     void refusesBinaryFormat();
     void malformed_data();
     void malformed();
+    void unknownNamesRefusedOnOpen_data();
+    void unknownNamesRefusedOnOpen();
     void objectModel();
     void collectionErrors_data();
     void collectionErrors();
@@ -130,6 +132,50 @@ void tst_EngineDefinition::malformed()
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::MalformedDefinition));
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
     QVERIFY2(err.Description.contains(QStringLiteral("ruim.rpt")), qPrintable(err.Description));
+}
+
+void tst_EngineDefinition::unknownNamesRefusedOnOpen_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("function in a branch no record takes")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "formulas": [{"name": "Raro", "text": "if {T.x} < 0 then Fooo({T.x}) else 0"}],
+                         "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula '@Raro' na posição 19: função desconhecida 'Fooo'");
+    QTest::newRow("function in a subreport's section condition")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [
+                           {"kind": "details", "name": "Linha", "height": 10, "suppressWhen": "RecordNumber > 1000 and Sqrt({U.y}) > 2"}]}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Linha' na posição 25: função desconhecida 'Sqrt'");
+    QTest::newRow("misspelt name in a field object")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+                           {"type": "field", "name": "Valor", "field": "{T.x} + Totl", "width": 10}]}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Valor' na posição 9: nome desconhecido 'Totl'");
+    QTest::newRow("wrong argument count in a subreport formula")
+        << QByteArray(
+               R"j({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "formulas": [{"name": "Sigla", "text": "Left({U.nome})"}],
+                           "sections": [{"kind": "details", "height": 10}]}]})j")
+        << QStringLiteral("Erro de sintaxe na fórmula '@Sigla' na posição 1: Left espera 2 "
+                          "argumentos, recebeu 1");
+}
+
+void tst_EngineDefinition::unknownNamesRefusedOnOpen()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("r.rpt"), text);
+    // Found when the report is opened, before any record reaches the formula.
+    const ErrObject err = errorOf([&] { engine::Application().OpenReport(path); });
+    QCOMPARE(err.Description, expected);
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::FormulaSyntax));
 }
 
 void tst_EngineDefinition::objectModel()
