@@ -103,6 +103,7 @@ public:
             report->m_subreports.push_back(subreport);
         }
         readBody(node, *report, report->m_subreports);
+        checkSectionsFit(*report);
         return report;
     }
 
@@ -245,8 +246,10 @@ private:
                 std::make_shared<ParameterFieldDefinition>(name, type, p.string("prompt"), fallback));
         }
         std::vector<std::shared_ptr<Section>> sections;
-        for (const JsonNode &s : node.list("sections", true))
+        for (const JsonNode &s : node.list("sections", true)) {
             sections.push_back(readSection(s, report, subreports));
+            m_sections.push_back({s, sections.back().get()});
+        }
         std::stable_sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) {
             const int groupA = a->m_area == Section::Area::GroupFooter ? -a->m_group : a->m_group;
             const int groupB = b->m_area == Section::Area::GroupFooter ? -b->m_group : b->m_group;
@@ -303,14 +306,67 @@ private:
             node.fail(QStringLiteral("um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));
         if (section->m_height > usable)
             node.fail(QStringLiteral("a seção é mais alta que a área útil da página (%1 twips)").arg(usable));
-        for (const JsonNode &o : node.list("objects"))
-            section->ReportObjects().append(readReportObject(o, report, subreports));
+        const bool pageBand = section->m_area == A::PageHeader || section->m_area == A::PageFooter;
+        for (const JsonNode &o : node.list("objects")) {
+            auto object = readReportObject(o, report, subreports);
+            // A page band has a fixed height on every page: the subreport's lines would run off it.
+            if (pageBand && object->Kind() == ReportObject::Subreport)
+                o.fail(
+                    QStringLiteral(
+                        "o sub-relatório '%1' não pode ficar em um cabeçalho ou rodapé de página, "
+                        "porque suas linhas não passam para a página seguinte; coloque-o em outra "
+                        "seção")
+                        .arg(object->SubreportName()));
+            section->ReportObjects().append(std::move(object));
+        }
         return section;
     }
 
+    // A section placed on a new page because it does not fit on this one must fit there,
+    // between the page header and the page footer, or no page would ever hold it. Subreport
+    // sections are laid out on the main report's pages.
+    void checkSectionsFit(const Report &report) const
+    {
+        using A = Section::Area;
+        const PageSetup &page = report.m_page;
+        const int usable = int(page.size.height() - page.margins.top() - page.margins.bottom());
+        int header = 0;
+        int footer = 0;
+        for (const auto &section : report.Sections()) {
+            if (!section->m_suppress && section->m_area == A::PageHeader)
+                header += section->m_height;
+            else if (!section->m_suppress && section->m_area == A::PageFooter)
+                footer += section->m_height;
+        }
+        const int room = usable - header - footer;
+        for (const auto &[node, section] : m_sections) {
+            if (section->m_suppress || section->m_area == A::PageHeader ||
+                section->m_area == A::PageFooter || section->m_height <= room)
+                continue;
+            const QString which = section->m_name == node.path()
+                                      ? QStringLiteral("a seção")
+                                      : QStringLiteral("a seção '%1'").arg(section->m_name);
+            node.fail(
+                QStringLiteral("%1 tem %2 twips de altura, mas entre o cabeçalho e o rodapé de "
+                               "página só cabem "
+                               "%3 twips (%4 de altura útil, menos %5 do cabeçalho e %6 do rodapé)")
+                    .arg(which)
+                    .arg(section->m_height)
+                    .arg(room)
+                    .arg(usable)
+                    .arg(header)
+                    .arg(footer));
+        }
+    }
+
+    struct ReadSection {
+        JsonNode node;
+        const Section *section;
+    };
 
     QString m_file;
     QString m_folder;
+    std::vector<ReadSection> m_sections; // of the report and its subreports, as read
 };
 
 } // namespace

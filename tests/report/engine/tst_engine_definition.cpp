@@ -108,6 +108,31 @@ void tst_EngineDefinition::malformed_data()
                                        << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
     QTest::newRow("group out of range") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
                                         << QStringLiteral("o grupo 2 não existe");
+    // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
+    // of 4000 each.
+    QTest::newRow("section taller than the room between page header and footer")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 4000},
+                         {"kind": "details", "name": "Detalhe", "height": 8000}, {"kind": "pageFooter", "height": 4000}]})")
+        << QStringLiteral("em sections[1]: a seção 'Detalhe' tem 8000 twips de altura, mas entre o "
+                          "cabeçalho e o "
+                          "rodapé de página só cabem 7398 twips (15398 de altura útil, menos 4000 "
+                          "do cabeçalho e 4000 do rodapé)");
+    QTest::newRow("subreport section taller than the room")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 4000}, {"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 12000}]}]})")
+        << QStringLiteral("em subreports[0].sections[0]: a seção tem 12000 twips de altura, mas "
+                          "entre o cabeçalho e o "
+                          "rodapé de página só cabem 11398 twips");
+    QTest::newRow("subreport in a page header")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 400, "objects": [
+                           {"type": "subreport", "subreport": "S", "width": 10}]}, {"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 200}]}]})")
+        << QStringLiteral("em sections[0].objects[0]: o sub-relatório 'S' não pode ficar em um "
+                          "cabeçalho ou rodapé de "
+                          "página, porque suas linhas não passam para a página seguinte");
     QTest::newRow("formula names differing only in case")
         << QByteArray(
                R"({"tables": [{"name": "T"}], "formulas": [{"name": "Total", "text": "1"}, {"name": "total", "text": "2"}], "sections": [{"kind": "details", "height": 10}]})")
