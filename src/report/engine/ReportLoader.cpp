@@ -144,8 +144,8 @@ private:
     void checkFormula(const JsonNode &node, const QString &name, const QString &text)
     {
         Q_UNUSED(node)
-        Formula::parse(name, text)
-            .checkNames(); // raises FormulaSyntax naming the formula and the position
+        // Raises FormulaSyntax naming the formula and the position.
+        Formula::parse(name, text).checkNames();
     }
 
     void readBody(const JsonNode &node, Report &report, const std::vector<std::shared_ptr<Report>> &subreports)
@@ -348,8 +348,8 @@ private:
                                       : QStringLiteral("a seção '%1'").arg(section->m_name);
             node.fail(
                 QStringLiteral("%1 tem %2 twips de altura, mas entre o cabeçalho e o rodapé de "
-                               "página só cabem "
-                               "%3 twips (%4 de altura útil, menos %5 do cabeçalho e %6 do rodapé)")
+                               "página só cabem %3 twips (%4 de altura útil, menos %5 do "
+                               "cabeçalho e %6 do rodapé)")
                     .arg(which)
                     .arg(section->m_height)
                     .arg(room)
@@ -359,7 +359,8 @@ private:
         }
     }
 
-    struct ReadSection {
+    struct ReadSection
+    {
         JsonNode node;
         const Section *section;
     };

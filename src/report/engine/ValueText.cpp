@@ -4,11 +4,9 @@
 
 #include <cmath>
 
-namespace engine
-{
+namespace engine {
 
-namespace
-{
+namespace {
 
 bool allDigits(QStringView text)
 {
@@ -151,8 +149,13 @@ std::optional<double> numberFromText(QStringView text)
 
 std::optional<QDate> dateFromText(QStringView text)
 {
-    const std::optional<QDateTime> dateTime = dateTimeFromText(text);
-    return dateTime ? std::optional(dateTime->date()) : std::nullopt;
+    // No QDateTime on the way: a local midnight may not exist on the day clocks go forward.
+    QDate date;
+    QTime time;
+    if (splitDateTime(text, date, time))
+        return date;
+    const QDateTime iso = QDateTime::fromString(text.trimmed().toString(), Qt::ISODate);
+    return iso.isValid() ? std::optional(iso.date()) : std::nullopt;
 }
 
 std::optional<QDateTime> dateTimeFromText(QStringView text)
