@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +136,15 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(text);
         }
+        // Paths that exist but cannot be read: a folder, and a file without read permission.
+        QVERIFY(QDir(m_dir.path()).mkdir(u"pasta.rpt"_s));
+        {
+            QFile closed(m_dir.filePath(u"fechado.rpt"_s));
+            QVERIFY(closed.open(QIODevice::WriteOnly));
+            closed.write(kSimple);
+        }
+        QVERIFY(
+            QFile::setPermissions(m_dir.filePath(u"fechado.rpt"_s), QFileDevice::Permissions()));
         m_report = m_dir.filePath(u"vendas.rpt"_s);
         m_simple = m_dir.filePath(u"lista.rpt"_s);
     }
@@ -311,6 +323,34 @@ private slots:
         const auto earlier = helper.Report;
         helper.OpenReport(missing);
         QCOMPARE(helper.Report, earlier);
+    }
+
+    void openReportUnreadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << u"pasta.rpt"_s << u"o caminho é uma pasta, não um arquivo"_s;
+        if (::geteuid() != 0) // root reads a file whatever its permissions say
+            QTest::newRow("no read permission") << u"fechado.rpt"_s << u"permissão negada"_s;
+    }
+
+    void openReportUnreadable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        platform::ScopedMessageBoxFake boxes;
+        MotorRelHelper helper;
+        const QString path = m_dir.filePath(name);
+        const ErrObject err = errorOf([&] { helper.OpenReport(path); });
+        // Not the not-found message: the real cause travels on as an error.
+        QVERIFY(boxes.messages().isEmpty());
+        QCOMPARE(err.Number, std::int32_t(engine::ReportUnreadable));
+        QCOMPARE(err.Description, u"Não foi possível ler o arquivo de relatório '"_s +
+                                      QDir::toNativeSeparators(path) + u"': "_s + reason + u'.');
+        QCOMPARE(err.Source,
+                 engine::errorSource() + u"\r\n         <- MotorRelHelper.OpenReport()"_s);
+        QCOMPARE(helper.FileName, path);
+        QVERIFY(!helper.Report);
     }
 
     void openReportSharesTheApplication()

@@ -12,7 +12,8 @@ class Report;
 class Application final
 {
 public:
-    // Raises ReportNotFound for a file that does not exist, UnsupportedFormat for a file in
+    // Raises ReportNotFound for a file that does not exist, ReportUnreadable for a path that
+    // exists but cannot be read (a folder, no permission), UnsupportedFormat for a file in
     // another engine's binary format and MalformedDefinition for a definition it cannot read.
     std::shared_ptr<Report> OpenReport(const QString &fileName, int openMethod = 0);
 };

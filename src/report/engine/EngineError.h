@@ -29,6 +29,8 @@ enum Error : std::int32_t {
     PrintError = static_cast<std::int32_t>(0x80044008u),
     InvalidArgument = static_cast<std::int32_t>(0x80044009u),
     Cancelled = static_cast<std::int32_t>(0x8004400Au),
+    ReportUnreadable = static_cast<std::int32_t>(0x8004400Bu),
+    PageOverflow = static_cast<std::int32_t>(0x8004400Cu),
 };
 
 [[noreturn]] inline void raise(std::int32_t number, const QString &description)

@@ -1,5 +1,6 @@
 #include "ReportLayout.h"
 
+#include "EngineError.h"
 #include "Report.h"
 #include "ReportRun.h"
 #include "SectionRenderer.h"
@@ -128,6 +129,9 @@ private:
             m_run.setPosition(position);
         }
         const double top = m_y;
+        const double limit = section.m_area == Section::Area::PageFooter ? m_pageBottom : m_bottom;
+        if (top + height > limit + 0.01)
+            doesNotFit(QStringLiteral("A seção '%1'").arg(section.Name()), height, top);
         if (m_draw)
             m_renderer.render(m_run, section, m_left, top, m_width, m_store.current());
         double end = top + height;
@@ -138,6 +142,11 @@ private:
                     newPage();
                     y = m_y;
                     end = m_y;
+                }
+                if (y + band.height > limit + 0.01) {
+                    doesNotFit(QStringLiteral("Uma linha do sub-relatório '%1' (na seção '%2')")
+                                   .arg(block.object->SubreportName(), section.Name()),
+                               band.height, y);
                 }
                 if (m_draw) {
                     for (PageStore::Item item : band.items) {
@@ -156,6 +165,20 @@ private:
             if (section.m_newPageAfter)
                 m_pendingBreak = true;
         }
+    }
+
+    // Placed where it stands, it would be drawn over the page footer or off the page, and on
+    // a new page it would not fit either: that would be page after page without it.
+    [[noreturn]] void doesNotFit(const QString &what, double height, double top) const
+    {
+        raise(PageOverflow,
+              QStringLiteral(
+                  "%1 não cabe na página %2: precisa de %3 twips e só restam %4 twips acima do "
+                  "rodapé de página.")
+                  .arg(what)
+                  .arg(m_page)
+                  .arg(qRound(height * 20))
+                  .arg(qRound(std::max(0.0, m_bottom - top) * 20)));
     }
 
     void startPage(bool repeatHeaders)

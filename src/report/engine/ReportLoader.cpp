@@ -1,9 +1,10 @@
 #include "ReportLoader.h"
 
 #include "EngineError.h"
-#include "Report.h"
 #include "JsonNode.h"
+#include "Report.h"
 #include "ReportObjectReader.h"
+#include "SqlStatement.h"
 #include "formula/Formula.h"
 
 #include <QDir>
@@ -57,6 +58,16 @@ QString parseErrorText(QJsonParseError::ParseError error)
     return QStringLiteral("erro de sintaxe");
 }
 
+template <typename T>
+std::shared_ptr<T> findIgnoringCase(const Collection<T> &items, const QString &name)
+{
+    for (const auto &item : items) {
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
 class Loader
 {
 public:
@@ -92,6 +103,7 @@ public:
             report->m_subreports.push_back(subreport);
         }
         readBody(node, *report, report->m_subreports);
+        checkSectionsFit(*report);
         return report;
     }
 
@@ -132,7 +144,8 @@ private:
     void checkFormula(const JsonNode &node, const QString &name, const QString &text)
     {
         Q_UNUSED(node)
-        Formula::parse(name, text); // raises FormulaSyntax naming the formula and the position
+        // Raises FormulaSyntax naming the formula and the position.
+        Formula::parse(name, text).checkNames();
     }
 
     void readBody(const JsonNode &node, Report &report, const std::vector<std::shared_ptr<Report>> &subreports)
@@ -145,6 +158,12 @@ private:
             const int type = static_cast<int>(t.number("type", DatabaseTable::DatabaseTableType));
             const QString table = t.string("table", name);
             const QString query = t.string("query");
+            // Drivers run only the first of several statements, or fail with no useful text.
+            if (!query.isEmpty() && !singleSqlStatement(query))
+                t.fail(QStringLiteral(
+                           "a consulta da tabela '%1' tem mais de um comando: só é permitido um "
+                           "único comando SELECT (um ';' só pode vir no fim)")
+                           .arg(name));
             report.Database().Tables().append(
                 std::make_shared<DatabaseTable>(name, type, t.string("location"), table, query));
         }
@@ -186,6 +205,13 @@ private:
             const QString name = f.requiredString("name");
             if (report.FormulaFields().find(name))
                 f.fail(QStringLiteral("já existe uma fórmula com o nome '%1'").arg(name));
+            // References find formulas without regard to case, so one of the two could never be
+            // read.
+            if (const auto other = findIgnoringCase(report.FormulaFields(), name))
+                f.fail(QStringLiteral(
+                           "os nomes das fórmulas '%1' e '%2' diferem só em maiúsculas e "
+                           "minúsculas, que {@Nome} não distingue; dê outro nome a uma delas")
+                           .arg(other->Name(), name));
             const QString text = f.string("text", QString(), true);
             checkFormula(f, u'@' + name, text);
             report.FormulaFields().append(std::make_shared<FormulaFieldDefinition>(name, text));
@@ -195,6 +221,11 @@ private:
             const QString name = p.requiredString("name");
             if (report.ParameterFields().find(name))
                 p.fail(QStringLiteral("já existe um parâmetro com o nome '%1'").arg(name));
+            if (const auto other = findIgnoringCase(report.ParameterFields(), name))
+                p.fail(QStringLiteral(
+                           "os nomes dos parâmetros '%1' e '%2' diferem só em maiúsculas e "
+                           "minúsculas, que {?Nome} não distingue; dê outro nome a um deles")
+                           .arg(other->Name(), name));
             using VT = ParameterFieldDefinition::ValueType;
             const VT type = p.choice<VT>("type",
                                          {{"string", VT::String},
@@ -215,8 +246,10 @@ private:
                 std::make_shared<ParameterFieldDefinition>(name, type, p.string("prompt"), fallback));
         }
         std::vector<std::shared_ptr<Section>> sections;
-        for (const JsonNode &s : node.list("sections", true))
+        for (const JsonNode &s : node.list("sections", true)) {
             sections.push_back(readSection(s, report, subreports));
+            m_sections.push_back({s, sections.back().get()});
+        }
         std::stable_sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) {
             const int groupA = a->m_area == Section::Area::GroupFooter ? -a->m_group : a->m_group;
             const int groupB = b->m_area == Section::Area::GroupFooter ? -b->m_group : b->m_group;
@@ -273,14 +306,68 @@ private:
             node.fail(QStringLiteral("um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));
         if (section->m_height > usable)
             node.fail(QStringLiteral("a seção é mais alta que a área útil da página (%1 twips)").arg(usable));
-        for (const JsonNode &o : node.list("objects"))
-            section->ReportObjects().append(readReportObject(o, report, subreports));
+        const bool pageBand = section->m_area == A::PageHeader || section->m_area == A::PageFooter;
+        for (const JsonNode &o : node.list("objects")) {
+            auto object = readReportObject(o, report, subreports);
+            // A page band has a fixed height on every page: the subreport's lines would run off it.
+            if (pageBand && object->Kind() == ReportObject::Subreport)
+                o.fail(
+                    QStringLiteral(
+                        "o sub-relatório '%1' não pode ficar em um cabeçalho ou rodapé de página, "
+                        "porque suas linhas não passam para a página seguinte; coloque-o em outra "
+                        "seção")
+                        .arg(object->SubreportName()));
+            section->ReportObjects().append(std::move(object));
+        }
         return section;
     }
 
+    // A section placed on a new page because it does not fit on this one must fit there,
+    // between the page header and the page footer, or no page would ever hold it. Subreport
+    // sections are laid out on the main report's pages.
+    void checkSectionsFit(const Report &report) const
+    {
+        using A = Section::Area;
+        const PageSetup &page = report.m_page;
+        const int usable = int(page.size.height() - page.margins.top() - page.margins.bottom());
+        int header = 0;
+        int footer = 0;
+        for (const auto &section : report.Sections()) {
+            if (!section->m_suppress && section->m_area == A::PageHeader)
+                header += section->m_height;
+            else if (!section->m_suppress && section->m_area == A::PageFooter)
+                footer += section->m_height;
+        }
+        const int room = usable - header - footer;
+        for (const auto &[node, section] : m_sections) {
+            if (section->m_suppress || section->m_area == A::PageHeader ||
+                section->m_area == A::PageFooter || section->m_height <= room)
+                continue;
+            const QString which = section->m_name == node.path()
+                                      ? QStringLiteral("a seção")
+                                      : QStringLiteral("a seção '%1'").arg(section->m_name);
+            node.fail(
+                QStringLiteral("%1 tem %2 twips de altura, mas entre o cabeçalho e o rodapé de "
+                               "página só cabem %3 twips (%4 de altura útil, menos %5 do "
+                               "cabeçalho e %6 do rodapé)")
+                    .arg(which)
+                    .arg(section->m_height)
+                    .arg(room)
+                    .arg(usable)
+                    .arg(header)
+                    .arg(footer));
+        }
+    }
+
+    struct ReadSection
+    {
+        JsonNode node;
+        const Section *section;
+    };
 
     QString m_file;
     QString m_folder;
+    std::vector<ReadSection> m_sections; // of the report and its subreports, as read
 };
 
 } // namespace
@@ -294,19 +381,34 @@ bool ReportLoader::isCompoundFile(const QByteArray &head)
 std::shared_ptr<Report> ReportLoader::load(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile()) {
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!info.exists())
         raise(ReportNotFound,
-              QStringLiteral("O arquivo de relatório '%1' não foi encontrado.").arg(QDir::toNativeSeparators(fileName)));
-    }
+              QStringLiteral("O arquivo de relatório '%1' não foi encontrado.").arg(shown));
+    // A file that is there but cannot be read says why, so the cause is not lost.
+    auto unreadable = [&](const QString &reason) {
+        raise(ReportUnreadable,
+              QStringLiteral("Não foi possível ler o arquivo de relatório '%1': %2.")
+                  .arg(shown, reason));
+    };
+    if (info.isDir())
+        unreadable(QStringLiteral("o caminho é uma pasta, não um arquivo"));
+    if (!info.isFile())
+        unreadable(QStringLiteral("o caminho não é um arquivo comum"));
+    if (!info.isReadable())
+        unreadable(QStringLiteral("permissão negada"));
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raise(ReportNotFound, QStringLiteral("O arquivo de relatório '%1' não pode ser lido: %2.")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        unreadable(file.errorString());
     if (file.size() > 64 * 1024 * 1024)
-        raise(MalformedDefinition, QStringLiteral("O arquivo de relatório '%1' é grande demais para uma definição de relatório.")
-                                       .arg(QDir::toNativeSeparators(fileName)));
-    return parse(file.readAll(), fileName, info.absolutePath());
+        raise(MalformedDefinition,
+              QStringLiteral(
+                  "O arquivo de relatório '%1' é grande demais para uma definição de relatório.")
+                  .arg(shown));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        unreadable(file.errorString());
+    return parse(text, fileName, info.absolutePath());
 }
 
 std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QString &fileName, const QString &folder)

@@ -99,7 +99,7 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
     case T::Field:
         object->m_kind = ReportObject::Field;
         object->m_expression = node.requiredString("field");
-        Formula::parse(object->m_name, object->m_expression);
+        Formula::parse(object->m_name, object->m_expression).checkNames();
         break;
     case T::Special: {
         using S = ReportObject::Special;
@@ -139,7 +139,7 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
                                    : QStringLiteral("%1(%2, %3)")
                                          .arg(object->m_summaryFunction, field,
                                               report.m_groups[object->m_summaryGroup - 1].field);
-        Formula::parse(object->m_name, object->m_expression);
+        Formula::parse(object->m_name, object->m_expression).checkNames();
         break;
     }
     case T::Line:
@@ -171,8 +171,8 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
             link.allowOnly({"main", "sub"});
             const QString main = link.requiredString("main");
             const QString sub = link.requiredString("sub");
-            Formula::parse(object->m_name, main);
-            Formula::parse(object->m_name, sub);
+            Formula::parse(object->m_name, main).checkNames();
+            Formula::parse(object->m_name, sub).checkNames();
             object->m_links.append({main, sub});
         }
         break;

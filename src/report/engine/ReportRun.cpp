@@ -32,6 +32,7 @@ int ReportRun::addFormula(const QString &name, const QString &text)
         unique = QStringLiteral("%1 #%2").arg(name).arg(n);
     const int index = static_cast<int>(m_formulas.size());
     m_formulas.push_back(Formula::parse(unique, text));
+    m_formulas.back().checkNames(); // also texts the program set after the report was opened
     m_byName.insert(unique, index);
     const Formula &f = m_formulas.back();
     if (f.specialNames().contains(QStringLiteral("TotalPageCount")))

@@ -4,6 +4,8 @@
 #include "EngineError.h"
 #include "Report.h"
 #include "RowSet.h"
+#include "SqlStatement.h"
+#include "ValueText.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
@@ -15,6 +17,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -50,9 +55,67 @@ QString describe(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
 }
 
-// SQLite keeps dates as text and money as real numbers; the declared column types say
-// which is which.
-void applySqliteTypes(QSqlDatabase &db, const QString &tableName, RowSet &rows)
+// A value of a column whose declared type is `type` (RowSet codes; Date + 100 for date and
+// time), read as that type: nullopt when it cannot be, a null QVariant for a blank text.
+// Numbers and texts in the plain form take the fast path; only other texts are parsed.
+std::optional<QVariant> typedValue(short type, const QVariant &value)
+{
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString() : QString();
+    if (isText && QStringView(text).trimmed().isEmpty())
+        return QVariant();
+    switch (type) {
+    case RowSet::Currency: {
+        if (!isText) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
+        }
+        const std::optional<double> number = numberFromText(text);
+        return number ? std::optional<QVariant>(*number) : std::nullopt;
+    }
+    case RowSet::Date: {
+        if (value.typeId() == QMetaType::QDate)
+            return value;
+        const std::optional<QDate> date = isText ? dateFromText(text) : std::nullopt;
+        return date ? std::optional<QVariant>(*date) : std::nullopt;
+    }
+    case RowSet::Date + 100: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        const std::optional<QDateTime> dateTime = isText ? dateTimeFromText(text) : std::nullopt;
+        return dateTime ? std::optional<QVariant>(*dateTime) : std::nullopt;
+    }
+    case RowSet::Boolean: {
+        if (!isText) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            return ok ? std::optional<QVariant>(number != 0) : std::nullopt;
+        }
+        const std::optional<bool> flag = booleanFromText(text);
+        return flag ? std::optional<QVariant>(*flag) : std::nullopt;
+    }
+    default: return value;
+    }
+}
+
+QString expectedForm(short type)
+{
+    switch (type) {
+    case RowSet::Currency: return QStringLiteral("um número (use 1234.56, 1234,56 ou 1.234,56)");
+    case RowSet::Date: return QStringLiteral("uma data (use 2024-03-15 ou 15/03/2024)");
+    case RowSet::Boolean:
+        return QStringLiteral("um valor lógico (use 0 ou 1, true ou false, sim ou não)");
+    default:
+        return QStringLiteral("uma data e hora (use 2024-03-15 10:30:00 ou 15/03/2024 10:30:00)");
+    }
+}
+
+// SQLite keeps dates as text and money as real numbers or text; the declared column types
+// say which is which. A value that is not in a form the type allows stops the reading: read
+// as zero or as an empty date it would make totals wrong without a word.
+void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QString &tableName,
+                      const QString &shownLocation, RowSet &rows)
 {
     QSqlQuery info(db);
     if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName))))
@@ -76,18 +139,19 @@ void applySqliteTypes(QSqlDatabase &db, const QString &tableName, RowSet &rows)
             type = RowSet::Integer;
         if (type == 0)
             continue;
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QVariant v = rows.value(r, column);
+        for (int r = 0; type != RowSet::Integer && r < rows.rowCount(); ++r) {
+            const QVariant &v = rows.value(r, column);
             if (v.isNull())
                 continue;
-            if (type == RowSet::Date)
-                rows.setValue(r, column, QDate::fromString(v.toString().left(10), Qt::ISODate));
-            else if (type == RowSet::Date + 100)
-                rows.setValue(r, column, QDateTime::fromString(v.toString(), Qt::ISODate));
-            else if (type == RowSet::Currency)
-                rows.setValue(r, column, v.toDouble());
-            else if (type == RowSet::Boolean)
-                rows.setValue(r, column, v.toLongLong() != 0);
+            const std::optional<QVariant> typed = typedValue(type, v);
+            if (!typed) {
+                fail(table, shownLocation,
+                     QStringLiteral("o valor '%1' da coluna '%2', no registro %3, não é %4")
+                         .arg(v.toString(), rows.columns().at(column).name)
+                         .arg(r + 1)
+                         .arg(expectedForm(type)));
+            }
+            rows.setValue(r, column, *typed);
         }
         rows.setColumnType(column, type == RowSet::Date + 100 ? short(RowSet::Date) : type);
     }
@@ -178,7 +242,9 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         bool ok = false;
         if (!table.query().isEmpty()) {
-            ok = query.prepare(table.query());
+            // Without a closing ';' and what follows it, which some drivers take for a second
+            // statement.
+            ok = query.prepare(singleSqlStatement(table.query()).value_or(table.query()));
             if (ok) {
                 // Report parameters named in the query (:Nome) are bound, never pasted.
                 for (const auto &parameter : report.ParameterFields()) {
@@ -196,7 +262,7 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         rows = RowSet::fromQuery(query);
         query.finish();
         if (driver == u"QSQLITE")
-            applySqliteTypes(db, tableName, *rows);
+            applySqliteTypes(db, table, tableName, shownLocation, *rows);
         db.close();
     }
     return rows;

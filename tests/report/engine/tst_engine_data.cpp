@@ -11,12 +11,14 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
 using namespace enginetest;
 
 namespace {
 
-// Two tables, a date column, a money column and a table name that needs quoting.
-void createSalesDatabase(const QString &path)
+// Two tables, a date column, a money column and a table name that needs quoting; `extra`
+// statements run after the fixture's.
+void createSalesDatabase(const QString &path, const QStringList &extra = {})
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
@@ -32,6 +34,8 @@ void createSalesDatabase(const QString &path)
              }) {
             QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
         }
+        for (const QString &sql : extra)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -75,7 +79,11 @@ private slots:
     void sqliteRelativeLocation();
     void sqliteErrors_data();
     void sqliteErrors();
+    void sqliteTextValues_data();
+    void sqliteTextValues();
     void queryBindsParameters();
+    void queryStatements_data();
+    void queryStatements();
     void dataSourceReplacesDatabase();
     void postgres();
 };
@@ -170,6 +178,65 @@ void tst_EngineData::sqliteErrors()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
+void tst_EngineData::sqliteTextValues_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected"); // the printed line, or what the error says
+    // Forms a Brazilian database holds in DATE and DECIMAL columns.
+    QTest::newRow("decimal comma")
+        << u"'2024-03-09'"_s << u"'12,50'"_s << u"5 Sul 09/03/2024 R$ 12,50"_s;
+    QTest::newRow("thousands dots and decimal comma")
+        << u"'2024-03-09'"_s << u"'-1.234,56'"_s << u"5 Sul 09/03/2024 -R$ 1.234,56"_s;
+    QTest::newRow("plain text number")
+        << u"'2024-03-09'"_s << u"' 12.5 '"_s << u"5 Sul 09/03/2024 R$ 12,50"_s;
+    QTest::newRow("day/month/year date")
+        << u"'15/03/2024'"_s << u"8"_s << u"5 Sul 15/03/2024 R$ 8,00"_s;
+    QTest::newRow("date with a time")
+        << u"'2024-03-15 10:30:00'"_s << u"8"_s << u"5 Sul 15/03/2024 R$ 8,00"_s;
+    QTest::newRow("nulls stay empty") << u"NULL"_s << u"NULL"_s << u"5 Sul\n"_s;
+    // Anything else stops the report, naming the table, the column, the record and the value.
+    QTest::newRow("word in a decimal column")
+        << u"'2024-03-09'"_s << u"'abc'"_s
+        << u"o valor 'abc' da coluna 'valor', no registro 5, não é um número (use 1234.56, 1234,56 ou 1.234,56)."_s;
+    QTest::newRow("thousands in the other style")
+        << u"'2024-03-09'"_s << u"'1,234.56'"_s
+        << u"o valor '1,234.56' da coluna 'valor', no registro 5, não é um número"_s;
+    QTest::newRow("impossible date")
+        << u"'31/02/2024'"_s << u"8"_s
+        << u"o valor '31/02/2024' da coluna 'data', no registro 5, não é uma data (use 2024-03-15 ou 15/03/2024)."_s;
+    QTest::newRow("number in a date column")
+        << u"45366"_s << u"8"_s
+        << u"o valor '45366' da coluna 'data', no registro 5, não é uma data"_s;
+}
+
+void tst_EngineData::sqliteTextValues()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    createSalesDatabase(
+        dir.filePath(QStringLiteral("vendas.db")),
+        {u"INSERT INTO \"vendas do mês\" VALUES (5, 1, %1, %2)"_s.arg(date, value)});
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), salesReport("vendas.db")));
+    QString text;
+    const ErrObject err = errorOf([&] { text = allText(*engine::LaidOutReport::layOut(*report)); });
+    if (expected.startsWith(u"o valor")) {
+        QCOMPARE(err.Number, static_cast<std::int32_t>(engine::DatabaseError));
+        QVERIFY2(err.Description.startsWith(
+                     u"Não foi possível ler a tabela 'Vendas' do banco de dados"_s),
+                 qPrintable(err.Description));
+        QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+        return;
+    }
+    QVERIFY2(err.Number == 0, qPrintable(err.Description));
+    QVERIFY2(text.contains(expected), qPrintable(text));
+    QVERIFY2(text.contains(u"1 Sul 05/03/2024 R$ 1.234,50"_s),
+             qPrintable(text)); // the other rows as before
+}
+
 void tst_EngineData::queryBindsParameters()
 {
     QTemporaryDir dir;
@@ -183,6 +250,47 @@ void tst_EngineData::queryBindsParameters()
     const QString text = allText(*engine::LaidOutReport::layOut(*report));
     QVERIFY2(text.contains(QStringLiteral("1 Sul")) && text.contains(QStringLiteral("2 Norte")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("3 Sul")) && !text.contains(QStringLiteral("R$ 7,00")), qPrintable(text));
+}
+
+void tst_EngineData::queryStatements_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("expected"); // the refusal, or a line of the report
+    const QByteArray select = "SELECT * FROM \\\"vendas do mês\\\"";
+    QTest::newRow("semicolon inside a text")
+        << select + " WHERE id <> ';'" << false << QStringLiteral("1 Sul 05/03/2024 R$ 1.234,50");
+    QTest::newRow("closing semicolon and a comment")
+        << select + "; -- fim" << false << QStringLiteral("2 Norte 06/03/2024 R$ 10,00");
+    QTest::newRow("two statements")
+        << select + "; DELETE FROM regioes" << true
+        << QStringLiteral("em tables[0]: a consulta da tabela 'Vendas' tem mais de um comando: "
+                          "só é permitido um único comando SELECT");
+    QTest::newRow("second statement after a quoted semicolon")
+        << QByteArray("SELECT ';' AS x; SELECT 2") << true
+        << QStringLiteral("só é permitido um único comando SELECT");
+}
+
+void tst_EngineData::queryStatements()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(bool, refused);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
+    const QString path = writeFile(dir, QStringLiteral("r.rpt"), salesReport("vendas.db", query));
+    QString text;
+    const ErrObject err = errorOf([&] {
+        text = allText(*engine::LaidOutReport::layOut(*engine::Application().OpenReport(path)));
+    });
+    if (refused) {
+        // Refused when the report is opened, before anything runs.
+        QCOMPARE(err.Number, static_cast<std::int32_t>(engine::MalformedDefinition));
+        QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+        return;
+    }
+    QVERIFY2(err.Number == 0, qPrintable(err.Description));
+    QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 void tst_EngineData::dataSourceReplacesDatabase()

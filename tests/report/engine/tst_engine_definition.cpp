@@ -19,7 +19,7 @@ const QByteArray kReport = R"({
   ],
   "links": [{"from": "Vendas.RegiaoId", "to": "Regioes.Id"}],
   "groups": [{"field": "{Regioes.Nome}"}],
-  "formulas": [{"name": "Total", "text": "{Vendas.Valor} * 2"}, {"name": "total", "text": "1"}],
+  "formulas": [{"name": "Total", "text": "{Vendas.Valor} * 2"}, {"name": "Um", "text": "1"}],
   "parameters": [
     {"name": "Inicio", "type": "date", "prompt": "Data inicial", "default": "2024-01-01"},
     {"name": "Minimo", "type": "number"}
@@ -54,6 +54,8 @@ private slots:
     void refusesBinaryFormat();
     void malformed_data();
     void malformed();
+    void unknownNamesRefusedOnOpen_data();
+    void unknownNamesRefusedOnOpen();
     void objectModel();
     void collectionErrors_data();
     void collectionErrors();
@@ -106,6 +108,41 @@ void tst_EngineDefinition::malformed_data()
                                        << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
     QTest::newRow("group out of range") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
                                         << QStringLiteral("o grupo 2 não existe");
+    // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
+    // of 4000 each.
+    QTest::newRow("section taller than the room between page header and footer")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 4000},
+                         {"kind": "details", "name": "Detalhe", "height": 8000}, {"kind": "pageFooter", "height": 4000}]})")
+        << QStringLiteral("em sections[1]: a seção 'Detalhe' tem 8000 twips de altura, mas entre o "
+                          "cabeçalho e o "
+                          "rodapé de página só cabem 7398 twips (15398 de altura útil, menos 4000 "
+                          "do cabeçalho e 4000 do rodapé)");
+    QTest::newRow("subreport section taller than the room")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 4000}, {"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 12000}]}]})")
+        << QStringLiteral("em subreports[0].sections[0]: a seção tem 12000 twips de altura, mas "
+                          "entre o cabeçalho e o "
+                          "rodapé de página só cabem 11398 twips");
+    QTest::newRow("subreport in a page header")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "pageHeader", "height": 400, "objects": [
+                           {"type": "subreport", "subreport": "S", "width": 10}]}, {"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 200}]}]})")
+        << QStringLiteral("em sections[0].objects[0]: o sub-relatório 'S' não pode ficar em um "
+                          "cabeçalho ou rodapé de "
+                          "página, porque suas linhas não passam para a página seguinte");
+    QTest::newRow("formula names differing only in case")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "formulas": [{"name": "Total", "text": "1"}, {"name": "total", "text": "2"}], "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral("em formulas[1]: os nomes das fórmulas 'Total' e 'total' diferem só em "
+                          "maiúsculas e minúsculas");
+    QTest::newRow("parameter names differing only in case")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "parameters": [{"name": "p"}, {"name": "P"}], "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral("em parameters[1]: os nomes dos parâmetros 'p' e 'P' diferem só em "
+                          "maiúsculas e minúsculas");
     QTest::newRow("wrong value type") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": "10"}]})")
                                       << QStringLiteral("a chave 'height' deve ser um número");
 }
@@ -120,6 +157,50 @@ void tst_EngineDefinition::malformed()
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::MalformedDefinition));
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
     QVERIFY2(err.Description.contains(QStringLiteral("ruim.rpt")), qPrintable(err.Description));
+}
+
+void tst_EngineDefinition::unknownNamesRefusedOnOpen_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("function in a branch no record takes")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "formulas": [{"name": "Raro", "text": "if {T.x} < 0 then Fooo({T.x}) else 0"}],
+                         "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula '@Raro' na posição 19: função desconhecida 'Fooo'");
+    QTest::newRow("function in a subreport's section condition")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [
+                           {"kind": "details", "name": "Linha", "height": 10, "suppressWhen": "RecordNumber > 1000 and Sqrt({U.y}) > 2"}]}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Linha' na posição 25: função desconhecida 'Sqrt'");
+    QTest::newRow("misspelt name in a field object")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+                           {"type": "field", "name": "Valor", "field": "{T.x} + Totl", "width": 10}]}]})")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Valor' na posição 9: nome desconhecido 'Totl'");
+    QTest::newRow("wrong argument count in a subreport formula")
+        << QByteArray(
+               R"j({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "formulas": [{"name": "Sigla", "text": "Left({U.nome})"}],
+                           "sections": [{"kind": "details", "height": 10}]}]})j")
+        << QStringLiteral("Erro de sintaxe na fórmula '@Sigla' na posição 1: Left espera 2 "
+                          "argumentos, recebeu 1");
+}
+
+void tst_EngineDefinition::unknownNamesRefusedOnOpen()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("r.rpt"), text);
+    // Found when the report is opened, before any record reaches the formula.
+    const ErrObject err = errorOf([&] { engine::Application().OpenReport(path); });
+    QCOMPARE(err.Description, expected);
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::FormulaSyntax));
 }
 
 void tst_EngineDefinition::objectModel()
@@ -155,7 +236,7 @@ void tst_EngineDefinition::objectModel()
     QCOMPARE(sub->Database().Tables().Item(1)->Location(), QStringLiteral("outro.db"));
     QCOMPARE(report->Sections().Item(3)->ReportObjects().Item(2)->OpenSubreport(), report->OpenSubreport(QStringLiteral("A")));
 
-    auto formula = report->FormulaFields().GetItemByName(QStringLiteral("total"));
+    auto formula = report->FormulaFields().GetItemByName(QStringLiteral("Um"));
     QCOMPARE(formula->Text(), QStringLiteral("1"));
     report->FormulaFields().Item(1)->SetText(QStringLiteral("3"));
     QCOMPARE(report->FormulaFields().GetItemByName(QStringLiteral("Total"))->Text(), QStringLiteral("3"));

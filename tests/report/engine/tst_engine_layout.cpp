@@ -124,6 +124,8 @@ private slots:
     void selectionSortAndParameter();
     void errors_data();
     void errors();
+    void sectionsThatCannotBePlaced_data();
+    void sectionsThatCannotBePlaced();
     void printerThatDoesNotExist();
     void progressAndCancel();
 };
@@ -327,6 +329,56 @@ void tst_EngineLayout::errors()
     const ErrObject err = errorOf([&] { layOut(dir, definition); });
     QCOMPARE(err.Number, number);
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
+}
+
+void tst_EngineLayout::sectionsThatCannotBePlaced_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expected");
+    // Each fits between the page header and footer, so the report opens; placed where the
+    // layout must put it, it does not fit, and no new page would change that.
+    QTest::newRow("detail under a repeated group header")
+        << u"details"_s
+        << u"A seção 'Detalhe' não cabe na página 2: precisa de 3300 twips e só restam 3120 twips"_s;
+    QTest::newRow("subreport in the report header, longer than the page")
+        << u"reportHeader"_s
+        << u"Uma linha do sub-relatório 'Notas' (na seção 'Abertura') não cabe na página 1"_s;
+}
+
+void tst_EngineLayout::sectionsThatCannotBePlaced()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    QJsonArray sections = definition.value(QStringLiteral("sections")).toArray();
+    if (where == u"details") {
+        definition[QStringLiteral("groups")] =
+            QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"repeatHeader"_s, true}}};
+        sections = withSection(sections, u"details"_s, u"height"_s, 3300);
+        sections = withSection(sections, u"details"_s, u"name"_s, u"Detalhe"_s);
+    } else {
+        sections.append(
+            QJsonObject{{u"kind"_s, u"reportHeader"_s},
+                        {u"name"_s, u"Abertura"_s},
+                        {u"height"_s, 400},
+                        {u"objects"_s, QJsonArray{QJsonObject{{u"type"_s, u"subreport"_s},
+                                                              {u"subreport"_s, u"Notas"_s},
+                                                              {u"width"_s, 5000}}}}});
+        definition[QStringLiteral("subreports")] = QJsonArray{QJsonObject{
+            {u"name"_s, u"Notas"_s},
+            {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"V"_s}, {u"type"_s, 1}}}},
+            {u"sections"_s, QJsonArray{section(u"details"_s, {field(u"{V.Nome}"_s)})}}}};
+    }
+    definition[QStringLiteral("sections")] = sections;
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
+    report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
+    if (where != u"details")
+        report->OpenSubreport(u"Notas"_s)->Database().Tables().Item(1)->SetDataSource(sales(), 3);
+    const ErrObject err = errorOf([&] { engine::LaidOutReport::layOut(*report); });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PageOverflow));
+    QVERIFY2(err.Description.startsWith(expected), qPrintable(err.Description));
 }
 
 void tst_EngineLayout::printerThatDoesNotExist()

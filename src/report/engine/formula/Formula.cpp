@@ -3,6 +3,7 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Evaluator.h"
 #include "report/engine/formula/FormulaNesting.h"
+#include "report/engine/formula/Lexer.h"
 #include "report/engine/formula/Parser.h"
 
 namespace engine {
@@ -35,6 +36,24 @@ QVariant Formula::evaluate(FormulaContext &context) const
     const formula_detail::FormulaNesting nesting(*m_program);
     formula_detail::Evaluator evaluator(*m_program, *this, context);
     return formula_detail::toVariant(evaluator.evaluate(m_program->root));
+}
+
+void Formula::checkNames() const
+{
+    if (!m_program)
+        return;
+    const formula_detail::Node *first = nullptr;
+    for (const formula_detail::Node &node : m_program->nodes) {
+        if (node.kind == formula_detail::NodeKind::Unknown &&
+            (!first || node.position < first->position))
+            first = &node;
+    }
+    if (!first)
+        return;
+    formula_detail::raiseSyntax(m_program->name, m_program->text, first->position,
+                                first->index
+                                    ? QStringLiteral("função desconhecida '%1'").arg(first->name)
+                                    : QStringLiteral("nome desconhecido '%1'").arg(first->name));
 }
 
 QVariant Formula::evaluateSummaryArgument(int index, FormulaContext &context) const

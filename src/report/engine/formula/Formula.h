@@ -70,6 +70,10 @@ public:
     // An empty text (or only comments) gives a formula that evaluates to null.
     static Formula parse(const QString &name, const QString &text); // raises FormulaSyntax
     QVariant evaluate(FormulaContext &context) const;               // raises FormulaEvaluation
+    // parse() lets a function or name the language does not know through (evaluating it
+    // fails); a report checks every formula with this when it is opened, so one in a branch
+    // no record takes is found too. Raises FormulaSyntax naming the formula and the first one.
+    void checkNames() const;
 
     const QString &name() const;
     const QString &text() const;

@@ -202,9 +202,20 @@ private slots:
 
     void unknownFunctionsParse()
     {
-        // Reported only when evaluated, so a report that never prints it still opens.
+        // parse() lets them through; a report refuses them with checkNames() when it opens.
         const engine::Formula formula = engine::Formula::parse(u"@X"_s, u"Sqrt(4) + Pi"_s);
         QVERIFY(!formula.isEmpty());
+        const ErrObject err = raisedBy([&] { formula.checkNames(); });
+        QCOMPARE(err.Number, std::int32_t(engine::FormulaSyntax));
+        QCOMPARE(err.Description,
+                 u"Erro de sintaxe na fórmula '@X' na posição 1: função desconhecida 'Sqrt'"_s);
+        QCOMPARE(
+            raisedBy([] { engine::Formula::parse(u"@Y"_s, u"2 * Pi"_s).checkNames(); }).Description,
+            u"Erro de sintaxe na fórmula '@Y' na posição 5: nome desconhecido 'Pi'"_s);
+        QCOMPARE(raisedBy([] {
+                     engine::Formula::parse(u"@Z"_s, u"Round(Abs(-2.5))"_s).checkNames();
+                 }).Number,
+                 0);
     }
 
     void copiesShareTheTree()
