@@ -163,9 +163,9 @@ void frmZVPrelo::Form_Load()
 
 void frmZVPrelo::cmdVisualizar_Click()
 {
+    const QString path = txtArquivo->text();
     try {
         cmdVisualizar->setFocus();
-        const QString path = txtArquivo->text();
         if (path.isEmpty())
             return;
         if (!modFiles::ArquivoExiste(path)) {
@@ -182,11 +182,12 @@ void frmZVPrelo::cmdVisualizar_Click()
             ExibirRelMotor(path);
         else
             ExibirRelZVFolha(path);
-        platform::setMousePointer(MousePointer::Default);
-        cmdVisualizar->setEnabled(true);
     } catch (...) {
         modErros::CaptureCurrentException();
         modErros::MostrarErro(kModulo, u"cmdVisualizar_Click()"_s);
+    }
+    // Every way out of viewing ends here: the pointer and the button come back.
+    if (!cmdVisualizar->isEnabled()) {
         platform::setMousePointer(MousePointer::Default);
         cmdVisualizar->setEnabled(true);
     }
@@ -334,27 +335,36 @@ bool frmZVPrelo::eventFilter(QObject *watched, QEvent *event)
     // The text box would paste dropped text itself; the frame would ignore the drop.
     if ((watched == txtArquivo || watched == fraPrelo) && dropOn(watched, event))
         return true;
-    // An open menu or other popup handles its own keys (Esc closes it, Enter picks its item),
-    // and so does the menu bar while the keyboard walks it.
-    if (event->type() == QEvent::KeyPress && !keyBelongsToMenu(watched)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            Form_KeyPress(kEsc);
-            return true;
-        }
-        // The default button: Enter presses it unless another button has the focus.
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-            QAbstractButton *target = focused ? focused : cmdVisualizar;
-            if (target->isEnabled())
-                target->click();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusIn && watched == txtArquivo) {
+    if (event->type() == QEvent::KeyPress && previewKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    if (event->type() == QEvent::FocusIn && watched == txtArquivo) {
         // After the mouse press that moved the focus has placed the cursor.
         QTimer::singleShot(0, this, [this] { txtArquivo_GotFocus(); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The window's key preview: Esc closes it, Enter presses the default button. True when the
+// key was taken.
+bool frmZVPrelo::previewKey(QObject *watched, const QKeyEvent *key)
+{
+    // An open menu or other popup handles its own keys (Esc closes it, Enter picks its item),
+    // and so does the menu bar while the keyboard walks it.
+    if (keyBelongsToMenu(watched))
+        return false;
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        Form_KeyPress(kEsc);
+        return true;
+    }
+    // The default button: Enter presses it unless another button has the focus.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QAbstractButton *target = focused ? focused : cmdVisualizar;
+        if (target->isEnabled())
+            target->click();
+        return true;
+    }
+    return false;
 }
 
 bool frmZVPrelo::keyBelongsToMenu(QObject *watched) const

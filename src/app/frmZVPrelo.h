@@ -7,6 +7,7 @@
 class PictureButton;
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -57,6 +58,7 @@ private:
     void OLEDragDrop(const QMimeData *data);
     bool dropOn(QObject *target, QEvent *event);
     bool keyBelongsToMenu(QObject *watched) const;
+    bool previewKey(QObject *watched, const QKeyEvent *key);
     void txtArquivo_GotFocus();
 
     QString ReportTitle(const QString &path);
