@@ -20,6 +20,8 @@ ZVApplication::ZVApplication(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(u"ZVPrelo"_s);
     setOrganizationName(u"Zarvela"_s);
     setApplicationVersion(versao::atual());
+    // Desktops match the windows to the installed desktop entry (its icon and name) by this.
+    setDesktopFileName(u"zvprelo"_s);
 }
 
 bool ZVApplication::notify(QObject *receiver, QEvent *event)

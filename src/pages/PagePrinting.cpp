@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 
@@ -51,6 +52,23 @@ void paintFitted(QPainter &painter, const QPrinter &printer, const Page &page)
     painter.restore();
 }
 
+// Why a system printer cannot take the job now, or empty. Qt hands the finished document to
+// the print system without reporting a refusal, so a stopped queue is caught here; it would
+// keep the job and print nothing.
+QString unusablePrinter(const QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    const QPrinterInfo info(printer);
+    if (info.isNull())
+        return QStringLiteral("A impressora '%1' não foi encontrada.").arg(printer.printerName());
+    if (info.state() == QPrinter::Error)
+        return QStringLiteral("A impressora '%1' está parada e não pode imprimir agora. "
+                              "Reative-a ou escolha outra impressora.")
+            .arg(printer.printerName());
+    return {};
+}
+
 } // namespace
 
 PageRange printRange(const QPrinter &printer, int pageCount, int currentPage)
@@ -80,6 +98,8 @@ ExportResult printPages(const PageSource &source, QPrinter &printer, PageRange r
     range.last = std::min(range.last, source.pageCount() - 1);
     if (range.isEmpty())
         return ExportResult::failure(QStringLiteral("Não há páginas para imprimir."));
+    if (const QString why = unusablePrinter(printer); !why.isEmpty())
+        return ExportResult::failure(why);
 
     // The printer's own copy count makes copies when the printer can; otherwise we do.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
