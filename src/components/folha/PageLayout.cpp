@@ -14,7 +14,6 @@ namespace folha {
 
 namespace {
 
-constexpr double kPointsPerInch = 72.0;
 constexpr double kMargin = 28.35; // 10 mm
 constexpr int kMinimumColumns = 80;
 

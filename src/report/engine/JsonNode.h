@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -80,6 +81,17 @@ public:
         if (!v.isDouble())
             fail(QStringLiteral("a chave '%1' deve ser um número").arg(QLatin1String(key)));
         return v.toDouble();
+    }
+
+    // Every whole-number key goes through here: a fraction, or a value a later check could
+    // not even hold, is refused with the key's path instead of being converted blindly.
+    int integer(const char *key, int fallback, bool required = false) const
+    {
+        constexpr double kLimit = 1000000000;
+        const double d = number(key, fallback, required);
+        if (!(d >= -kLimit && d <= kLimit) || d != std::floor(d))
+            fail(QStringLiteral("a chave '%1' deve ser um número inteiro").arg(QLatin1String(key)));
+        return static_cast<int>(d);
     }
 
     int twips(const char *key, int fallback, bool required = false) const

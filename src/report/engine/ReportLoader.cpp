@@ -155,7 +155,7 @@ private:
             const QString name = t.requiredString("name");
             if (report.Database().Tables().find(name))
                 t.fail(QStringLiteral("já existe uma tabela com o nome '%1'").arg(name));
-            const int type = static_cast<int>(t.number("type", DatabaseTable::DatabaseTableType));
+            const int type = t.integer("type", DatabaseTable::DatabaseTableType);
             const QString table = t.string("table", name);
             const QString query = t.string("query");
             // Drivers run only the first of several statements, or fail with no useful text.
@@ -285,7 +285,7 @@ private:
                                           {"pageFooter", A::PageFooter}},
                                          A::Details, true);
         if (section->m_area == A::GroupHeader || section->m_area == A::GroupFooter) {
-            section->m_group = static_cast<int>(node.number("group", 0, true));
+            section->m_group = node.integer("group", 0, true);
             if (section->m_group < 1 || section->m_group > static_cast<int>(report.m_groups.size()))
                 node.fail(QStringLiteral("o grupo %1 não existe (o relatório tem %2 grupo(s), numerados a partir de 1)")
                               .arg(section->m_group)

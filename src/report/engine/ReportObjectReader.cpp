@@ -131,7 +131,7 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
                                                           {"maximum", QStringLiteral("Maximum")}},
                                                          QString(), true);
         const QString field = node.requiredString("field");
-        object->m_summaryGroup = static_cast<int>(node.number("group", 0));
+        object->m_summaryGroup = node.integer("group", 0);
         if (object->m_summaryGroup < 0 || object->m_summaryGroup > static_cast<int>(report.m_groups.size()))
             node.fail(QStringLiteral("o grupo %1 não existe (use 0 para o relatório inteiro)").arg(object->m_summaryGroup));
         object->m_expression = object->m_summaryGroup == 0

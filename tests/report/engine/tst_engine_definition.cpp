@@ -108,6 +108,16 @@ void tst_EngineDefinition::malformed_data()
                                        << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
     QTest::newRow("group out of range") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
                                         << QStringLiteral("o grupo 2 não existe");
+    // Numbers no whole-number key can hold are refused, not converted blindly.
+    QTest::newRow("huge table type") << QByteArray(R"({"tables": [{"name": "T", "type": 1e10}], "sections": [{"kind": "details", "height": 10}]})")
+                                     << QStringLiteral("tables[0]: a chave 'type' deve ser um número inteiro");
+    QTest::newRow("huge section group") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1e10, "height": 10}]})")
+                                        << QStringLiteral("sections[0]: a chave 'group' deve ser um número inteiro");
+    QTest::newRow("fractional section group") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1.5, "height": 10}]})")
+                                              << QStringLiteral("a chave 'group' deve ser um número inteiro");
+    QTest::newRow("huge negative summary group")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "group": -1e10, "width": 10}]}]})")
+        << QStringLiteral("a chave 'group' deve ser um número inteiro");
     // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
     // of 4000 each.
     QTest::newRow("section taller than the room between page header and footer")
