@@ -100,10 +100,10 @@ private:
     QHash<QString, RecordSource::Slot> m_fieldSlots;
 
     // The values of formula fields ({@Name}) are cached, so a formula that several objects or
-    // other formulas read is evaluated once per record. Each value is kept with the stamp it
-    // was computed under; m_stamp names the current record, page and analysis and goes up
-    // whenever one of them changes, which makes every cached value stale at once without
-    // touching the cache. m_evaluating marks formulas under way, to report a cycle.
+    // other formulas read is evaluated once per record and page. Each value is kept with the
+    // stamp it was computed under; m_stamp stands for the record and page that formulas read
+    // now and goes up whenever either changes, which makes every cached value stale at once
+    // without touching the cache. m_evaluating marks formulas under way, to report a cycle.
     std::vector<QVariant> m_cache;
     std::vector<quint64> m_cacheStamp;
     std::vector<char> m_evaluating;
