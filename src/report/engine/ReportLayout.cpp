@@ -1,6 +1,7 @@
 #include "ReportLayout.h"
 
 #include "EngineError.h"
+#include "PageBreakLogic.h"
 #include "Report.h"
 #include "ReportRun.h"
 #include "SectionRenderer.h"
@@ -10,42 +11,61 @@ namespace engine {
 
 namespace {
 
+using Decision = PageBreakLogic::Decision;
+using Placement = PageBreakLogic::Placement;
+using Where = PageBreakLogic::Where;
+
+double points(int twips)
+{
+    return SectionRenderer::points(twips);
+}
+
+PageBreakLogic::Heights heightsOf(const Report &report, const SectionOrder &order)
+{
+    const PageSetup &page = report.m_page;
+    PageBreakLogic::Heights heights;
+    heights.top = points(int(page.margins.top()));
+    heights.pageBottom = points(int(page.size.height() - page.margins.bottom()));
+    for (const Section *section : order.pageFooters()) {
+        if (!section->m_suppress)
+            heights.pageFooters.push_back(points(section->m_height));
+    }
+    for (const Section *section : order.details())
+        heights.details += points(section->m_height);
+    for (int level = 0; level < order.groupLevels(); ++level) {
+        PageBreakLogic::Group group;
+        for (const Section *section : order.groupHeaders(level))
+            group.headerHeight += points(section->m_height);
+        for (const Section *section : order.groupFooters(level))
+            group.footerHeight += points(section->m_height);
+        group.keepTogether = report.m_groups[level].keepTogether;
+        group.repeatHeader = report.m_groups[level].repeatHeader;
+        heights.groups.push_back(group);
+    }
+    return heights;
+}
+
+// Places a run's sections on pages: asks the page-break rules where each goes, starts new
+// pages (page footers, then page header and repeated group headers) and draws.
 class Paginator final : public SectionWalker
 {
 public:
     Paginator(const Report &report, ReportRun &run, PageStore &store, const QDateTime &printTime, int totalPages,
               bool draw)
-        : m_report(report), m_run(run), m_store(store), m_renderer(store, printTime), m_totalPages(totalPages),
-          m_draw(draw)
+        : m_run(run), m_sections(run.sections()), m_logic(heightsOf(report, run.sections())), m_store(store),
+          m_renderer(store, printTime), m_totalPages(totalPages), m_draw(draw)
     {
         const PageSetup &page = report.m_page;
-        m_left = SectionRenderer::points(int(page.margins.left()));
-        m_top = SectionRenderer::points(int(page.margins.top()));
-        m_width = SectionRenderer::points(int(page.size.width() - page.margins.left() - page.margins.right()));
-        m_pageBottom = SectionRenderer::points(int(page.size.height() - page.margins.bottom()));
-        for (const auto &section : report.Sections()) {
-            if (section->m_area == Section::Area::PageHeader)
-                m_pageHeaders.push_back(section.get());
-            else if (section->m_area == Section::Area::PageFooter) {
-                m_pageFooters.push_back(section.get());
-                if (!section->m_suppress)
-                    m_footerHeight += SectionRenderer::points(section->m_height);
-            } else if (section->m_area == Section::Area::GroupHeader)
-                m_groupHeaderHeight[section->m_group - 1] += SectionRenderer::points(section->m_height);
-            else if (section->m_area == Section::Area::GroupFooter)
-                m_groupFooterHeight[section->m_group - 1] += SectionRenderer::points(section->m_height);
-            else if (section->m_area == Section::Area::Details)
-                m_detailHeight += SectionRenderer::points(section->m_height);
-        }
-        m_bottom = m_pageBottom - m_footerHeight;
-        m_activeGroups.assign(report.m_groups.size(), -1);
+        m_left = points(int(page.margins.left()));
+        m_width = points(int(page.size.width() - page.margins.left() - page.margins.right()));
+        m_activeGroups.assign(report.m_groups.size(), false);
     }
 
     void run()
     {
         m_position = m_run.recordTotal() > 0 ? 0 : -1;
-        startPage(false);
-        walk(m_report, m_run);
+        startPage();
+        walk(m_run);
         finishPage();
     }
 
@@ -64,26 +84,8 @@ protected:
     void groupStart(int level, int position) override
     {
         m_position = position;
-        // A group header never stands alone at the foot of a page; a group kept together
-        // starts on a new page when it fits on one but not in what is left of this one.
-        double needed = m_detailHeight;
-        for (int l = level; l < static_cast<int>(m_activeGroups.size()); ++l)
-            needed += m_groupHeaderHeight[l];
-        if (m_report.m_groups[level].keepTogether) {
-            int end = position;
-            while (end + 1 < m_run.recordTotal() && m_run.groupInstance(end + 1, level) == m_run.groupInstance(position, level))
-                ++end;
-            needed = (end - position + 1) * m_detailHeight;
-            for (int l = level; l < static_cast<int>(m_activeGroups.size()); ++l) {
-                const int instances = m_run.groupInstance(end, l) - m_run.groupInstance(position, l) + 1;
-                needed += instances * (m_groupHeaderHeight[l] + m_groupFooterHeight[l]);
-            }
-            if (needed > bodyHeight())
-                needed = m_detailHeight + m_groupHeaderHeight[level];
-        }
-        if (m_bodyOnPage && m_y + needed > m_bottom + 0.01)
-            newPage();
-        m_activeGroups[level] = position;
+        settle(groupStartAt(level, position));
+        m_activeGroups[level] = true;
         pages::GroupEntry entry;
         entry.title = formatValue(m_run.groupValue(level, m_run.groupInstance(position, level)));
         entry.level = level;
@@ -91,59 +93,91 @@ protected:
         groups.append(entry);
     }
 
-    void groupEnd(int level) override { m_activeGroups[level] = -1; }
+    void groupEnd(int level) override { m_activeGroups[level] = false; }
 
     void section(const Section &section, int position) override
     {
-        if (section.m_area != Section::Area::ReportHeader) // placed by startPage
-            place(section, position, true);
+        if (section.m_area == Section::Area::ReportHeader) // placed by startPage
+            return;
+        m_position = position;
+        if (m_renderer.suppressed(m_run, section, position))
+            return;
+        const double height = points(section.m_height);
+        const std::vector<SectionRenderer::SubreportBlock> blocks = m_renderer.subreports(m_run, section, position);
+        double extent = height;
+        for (const auto &block : blocks)
+            extent = std::max(extent, block.top + block.height);
+        const int headerLevel = section.m_area == Section::Area::GroupHeader ? section.m_group - 1 : -1;
+        put(section, position,
+            Placement::bodySection(height, extent, headerLevel, section.m_keepTogether, section.m_newPageBefore),
+            blocks);
+        m_cursor.bodyOnPage = true;
+        if (section.m_newPageAfter)
+            m_cursor.breakPending = true;
     }
 
 private:
-    double bodyHeight() const { return m_bottom - m_top; }
-
-    void place(const Section &section, int position, bool body)
+    // A group kept together is measured to its last record.
+    Placement groupStartAt(int level, int position) const
     {
-        m_position = position;
-        m_run.setPosition(position);
-        if (m_renderer.suppressed(m_run, section))
-            return;
-        const double height = SectionRenderer::points(section.m_height);
-        std::vector<SectionRenderer::SubreportBlock> blocks = m_renderer.subreports(m_run, section);
-        double total = height;
-        for (const auto &block : blocks)
-            total = std::max(total, block.top + block.height);
-        if (body) {
-            if (m_pendingBreak || (section.m_newPageBefore && m_bodyOnPage))
-                newPage();
-            // A group header keeps with what follows it down to the first detail.
-            double keepWith = 0;
-            if (section.m_area == Section::Area::GroupHeader) {
-                keepWith = m_detailHeight;
-                for (int l = section.m_group; l < static_cast<int>(m_activeGroups.size()); ++l)
-                    keepWith += m_groupHeaderHeight[l];
-            }
-            if (m_bodyOnPage && m_y + total + keepWith > m_bottom + 0.01
-                && (section.m_keepTogether || blocks.empty() || m_y + height + keepWith > m_bottom + 0.01))
-                newPage();
-            m_run.setPosition(position);
+        if (!m_logic.group(level).keepTogether)
+            return Placement::groupStart(level);
+        const int first = m_run.groupInstance(position, level);
+        int end = position;
+        while (end + 1 < m_run.recordTotal() && m_run.groupInstance(end + 1, level) == first)
+            ++end;
+        std::vector<int> inside;
+        for (int l = level; l < m_run.groupLevels(); ++l)
+            inside.push_back(m_run.groupInstance(end, l) - m_run.groupInstance(position, l) + 1);
+        return Placement::wholeGroup(level, end - position + 1, std::move(inside));
+    }
+
+    // Asks where `next` goes, starting a new page first when the rules say so.
+    Decision settle(const Placement &next)
+    {
+        Decision decision = m_logic.decide(m_cursor, next);
+        if (decision == Decision::NewPage) {
+            newPage();
+            decision = m_logic.decide(m_cursor, next);
+            Q_ASSERT(decision != Decision::NewPage); // a new page holds no body yet
         }
-        const double top = m_y;
-        const double limit = section.m_area == Section::Area::PageFooter ? m_pageBottom : m_bottom;
-        if (top + height > limit + 0.01)
-            doesNotFit(QStringLiteral("A seção '%1'").arg(section.Name()), height, top);
+        return decision;
+    }
+
+    // Report header, page headers, repeated group headers and page footers stand where the
+    // page puts them, for the record the page was started or finished with.
+    void placeFixed(const Section &section, const Placement &next)
+    {
+        if (m_logic.decide(m_cursor, next) == Decision::Skip)
+            return;
+        if (m_renderer.suppressed(m_run, section, m_position))
+            return;
+        put(section, m_position, next, m_renderer.subreports(m_run, section, m_position));
+    }
+
+    // Places a section at the cursor (on a new page first when the rules say so), then its
+    // subreports' lines from their places in it, carrying them on to new pages as needed.
+    void put(const Section &section, int position, const Placement &next,
+             const std::vector<SectionRenderer::SubreportBlock> &blocks)
+    {
+        if (settle(next) == Decision::Overflow)
+            doesNotFit(QStringLiteral("A seção '%1'").arg(section.Name()), next.height, m_cursor.y);
+        const double top = m_cursor.y;
         if (m_draw)
-            m_renderer.render(m_run, section, m_left, top, m_width, m_store.current());
-        double end = top + height;
+            m_renderer.render(m_run, section, position, m_left, top, m_width, m_store.current());
+        double end = top + next.height;
         for (const auto &block : blocks) {
             double y = top + block.top;
             for (const auto &band : block.bands) {
-                if (body && y + band.height > m_bottom + 0.01 && y > m_yAfterHeaders + 0.01) {
+                const Placement line = Placement::subreportLine(band.height, next.where);
+                Decision decision = m_logic.decide(m_cursor.at(y), line);
+                if (decision == Decision::NewPage) {
                     newPage();
-                    y = m_y;
-                    end = m_y;
+                    y = m_cursor.y;
+                    end = m_cursor.y;
+                    decision = m_logic.decide(m_cursor, line);
                 }
-                if (y + band.height > limit + 0.01) {
+                if (decision == Decision::Overflow) {
                     doesNotFit(QStringLiteral("Uma linha do sub-relatório '%1' (na seção '%2')")
                                    .arg(block.object->SubreportName(), section.Name()),
                                band.height, y);
@@ -159,12 +193,7 @@ private:
             }
             end = std::max(end, y);
         }
-        m_y = end;
-        if (body) {
-            m_bodyOnPage = true;
-            if (section.m_newPageAfter)
-                m_pendingBreak = true;
-        }
+        m_cursor.y = end;
     }
 
     // Placed where it stands, it would be drawn over the page footer or off the page, and on
@@ -178,82 +207,75 @@ private:
                   .arg(what)
                   .arg(m_page)
                   .arg(qRound(height * 20))
-                  .arg(qRound(std::max(0.0, m_bottom - top) * 20)));
+                  .arg(qRound(std::max(0.0, m_logic.bottom() - top) * 20)));
     }
 
-    void startPage(bool repeatHeaders)
+    Placement fixed(const Section &section, Where where, int headerLevel = -1) const
+    {
+        return Placement::fixed(points(section.m_height), where, headerLevel);
+    }
+
+    void startPage()
     {
         m_store.newPage();
         ++m_page;
         m_run.setPage(m_page, m_totalPages);
-        m_y = m_top;
-        m_bodyOnPage = false;
-        m_pendingBreak = false;
-        const int position = m_position;
-        bool breakAfterHeader = false;
-        bool headerPlaced = false;
+        m_cursor = PageCursor();
+        m_cursor.y = m_logic.top();
+        bool bodyOnPage = false;
+        bool breakPending = false;
         if (m_page == 1) {
-            // The report header stands above the first page header.
-            for (const auto &section : m_report.Sections()) {
-                if (section->m_area != Section::Area::ReportHeader)
-                    continue;
-                const double before = m_y;
-                place(*section, position, false);
-                headerPlaced = headerPlaced || m_y > before;
-                breakAfterHeader = breakAfterHeader || (m_y > before && section->m_newPageAfter);
+            // The report header stands above the first page header; it counts as body, and
+            // its new page after holds.
+            for (const Section *section : m_sections.reportHeaders()) {
+                const double before = m_cursor.y;
+                placeFixed(*section, fixed(*section, Where::PageTop));
+                const bool placed = m_cursor.y > before;
+                bodyOnPage = bodyOnPage || placed;
+                breakPending = breakPending || (placed && section->m_newPageAfter);
             }
         }
-        for (const Section *section : m_pageHeaders)
-            place(*section, position, false);
-        m_bodyOnPage = headerPlaced;
-        m_pendingBreak = breakAfterHeader;
-        if (repeatHeaders) {
-            for (std::size_t level = 0; level < m_activeGroups.size(); ++level) {
-                if (m_activeGroups[level] < 0 || !m_report.m_groups[level].repeatHeader)
-                    continue;
-                for (const auto &section : m_report.Sections()) {
-                    if (section->m_area == Section::Area::GroupHeader && section->m_group == int(level) + 1)
-                        place(*section, position, false);
-                }
-            }
+        for (const Section *section : m_sections.pageHeaders())
+            placeFixed(*section, fixed(*section, Where::PageTop));
+        m_cursor.bodyOnPage = bodyOnPage;
+        m_cursor.breakPending = breakPending;
+        for (int level = 0; level < static_cast<int>(m_activeGroups.size()); ++level) {
+            if (!m_activeGroups[level])
+                continue;
+            for (const Section *section : m_sections.groupHeaders(level))
+                placeFixed(*section, fixed(*section, Where::PageTop, level));
         }
-        m_yAfterHeaders = m_y;
-        m_run.setPosition(position);
-        m_position = position;
+        m_cursor.bodyTop = m_cursor.y;
     }
 
     void finishPage()
     {
-        const double saved = m_y;
-        m_y = m_pageBottom - m_footerHeight;
-        for (const Section *section : m_pageFooters)
-            place(*section, m_position, false);
-        m_y = saved;
+        const double saved = m_cursor.y;
+        m_cursor.y = m_logic.bottom();
+        for (const Section *section : m_sections.pageFooters())
+            placeFixed(*section, fixed(*section, Where::PageFoot));
+        m_cursor.y = saved;
     }
 
     void newPage()
     {
         finishPage();
-        startPage(true);
+        startPage();
     }
 
-    const Report &m_report;
     ReportRun &m_run;
+    const SectionOrder &m_sections;
+    const PageBreakLogic m_logic;
     PageStore &m_store;
     SectionRenderer m_renderer;
     int m_totalPages;
     bool m_draw;
 
-    double m_left = 0, m_top = 0, m_width = 0, m_pageBottom = 0, m_bottom = 0, m_footerHeight = 0;
-    double m_detailHeight = 0;
-    std::map<int, double> m_groupHeaderHeight, m_groupFooterHeight;
-    std::vector<const Section *> m_pageHeaders, m_pageFooters;
-    std::vector<int> m_activeGroups;
-    double m_y = 0, m_yAfterHeaders = 0;
+    double m_left = 0, m_width = 0;
+    std::vector<bool> m_activeGroups;
+    PageCursor m_cursor;
     int m_page = 0;
-    int m_position = -1;
-    bool m_bodyOnPage = false;
-    bool m_pendingBreak = false;
+    int m_position = -1; // the record being placed, which page headers and footers show
     ReportLayout::Progress m_progress;
     int m_progressFrom = 0;
     int m_progressTo = 100;

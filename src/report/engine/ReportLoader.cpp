@@ -4,6 +4,7 @@
 #include "JsonNode.h"
 #include "Report.h"
 #include "ReportObjectReader.h"
+#include "SectionOrder.h"
 #include "SqlStatement.h"
 #include "formula/Formula.h"
 
@@ -250,13 +251,16 @@ private:
             sections.push_back(readSection(s, report, subreports));
             m_sections.push_back({s, sections.back().get()});
         }
-        std::stable_sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) {
-            const int groupA = a->m_area == Section::Area::GroupFooter ? -a->m_group : a->m_group;
-            const int groupB = b->m_area == Section::Area::GroupFooter ? -b->m_group : b->m_group;
-            return std::pair(int(a->m_area), groupA) < std::pair(int(b->m_area), groupB);
-        });
-        for (auto &section : sections)
-            report.Sections().append(section);
+        SectionOrder::sort(sections);
+        // Numbers that stay with each section and object while the report is open: a run
+        // finds their formulas by them.
+        int objects = 0;
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            sections[i]->m_id = static_cast<int>(i);
+            for (const auto &object : sections[i]->ReportObjects())
+                object->m_id = objects++;
+            report.Sections().append(sections[i]);
+        }
     }
 
     void splitField(const JsonNode &node, const QString &text, QString &table, QString &field)

@@ -1,18 +1,27 @@
 #pragma once
 
+#include "formula/Formula.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QList>
-#include <QPair>
 #include <QRect>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
 class Report;
+
+// A subreport shows the records whose `sub` value equals the main report's `main` value.
+// Both are parsed when the report is opened.
+struct SubreportLink
+{
+    Formula main; // evaluated for the main report's record
+    Formula sub;  // evaluated for each record of the subreport
+};
 
 // One object placed in a section, in twips from the section's top left.
 class ReportObject final
@@ -42,6 +51,7 @@ public:
     std::shared_ptr<Report> OpenSubreport() const;
 
     // Definition, filled by the loader.
+    int m_id = -1; // from 0 in print order across the report's sections; unique within it
     int m_kind = Text;
     QString m_name;
     QRect m_rect; // twips
@@ -61,7 +71,7 @@ public:
     bool m_suppressIfDuplicated = false;
     QImage m_image;
     std::shared_ptr<Report> m_subreport;
-    QList<QPair<QString, QString>> m_links; // main report field, subreport field
+    std::vector<SubreportLink> m_links;
 };
 
 } // namespace engine

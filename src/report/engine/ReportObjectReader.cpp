@@ -171,9 +171,12 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
             link.allowOnly({"main", "sub"});
             const QString main = link.requiredString("main");
             const QString sub = link.requiredString("sub");
-            Formula::parse(object->m_name, main).checkNames();
-            Formula::parse(object->m_name, sub).checkNames();
-            object->m_links.append({main, sub});
+            SubreportLink parsed;
+            parsed.main = Formula::parse(object->m_name, main);
+            parsed.main.checkNames();
+            parsed.sub = Formula::parse(object->m_name, sub);
+            parsed.sub.checkNames();
+            object->m_links.push_back(std::move(parsed));
         }
         break;
     }

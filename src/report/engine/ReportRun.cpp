@@ -23,64 +23,52 @@ struct Accumulator
 
 } // namespace
 
-ReportRun::ReportRun(const Report &report, QDateTime printTime) : m_report(report), m_printTime(std::move(printTime)) {}
-
-int ReportRun::addFormula(const QString &name, const QString &text)
+ReportRun::ReportRun(const Report &report, QDateTime printTime)
+    : m_report(report), m_printTime(std::move(printTime)), m_sections(report)
 {
-    QString unique = name;
-    for (int n = 2; m_byName.contains(unique); ++n)
-        unique = QStringLiteral("%1 #%2").arg(name).arg(n);
-    const int index = static_cast<int>(m_formulas.size());
-    m_formulas.push_back(Formula::parse(unique, text));
-    m_formulas.back().checkNames(); // also texts the program set after the report was opened
-    m_byName.insert(unique, index);
-    const Formula &f = m_formulas.back();
-    if (f.specialNames().contains(QStringLiteral("TotalPageCount")))
-        m_usesTotalPages = true;
-    return index;
 }
 
 void ReportRun::prepare()
 {
-    for (const auto &definition : m_report.FormulaFields())
-        m_named.insert(definition->Name().toLower(), addFormula(u'@' + definition->Name(), definition->Text()));
-    if (!m_report.m_selection.trimmed().isEmpty())
-        m_selection = addFormula(QStringLiteral("seleção de registros"), m_report.m_selection);
-    for (const GroupDefinition &group : m_report.m_groups)
-        m_groupFormulas.push_back(addFormula(QStringLiteral("grupo %1").arg(m_groupFormulas.size() + 1), group.field));
-    for (const SortField &sort : m_report.m_sorts)
-        m_sortFormulas.emplace_back(addFormula(QStringLiteral("ordenação"), sort.field), sort.descending);
-    for (const auto &section : m_report.Sections()) {
-        if (!section->m_suppressWhen.trimmed().isEmpty())
-            m_byOwner.insert(section.get(), addFormula(section->Name(), section->m_suppressWhen));
-        for (const auto &object : section->ReportObjects()) {
-            if (object->Kind() == ReportObject::Field && !object->m_expression.isEmpty())
-                m_byOwner.insert(object.get(), addFormula(object->Name(), object->m_expression));
-            for (int i = 0; i < object->m_links.size(); ++i)
-                m_byOwner.insert(&object->m_links[i], addFormula(object->Name(), object->m_links[i].first));
-        }
-    }
-    // Every summary any formula holds gets a slot; its group level is settled now.
-    for (int f = 0; f < static_cast<int>(m_formulas.size()); ++f) {
-        const auto &refs = m_formulas[f].summaries();
+    registerFormulas();
+    setUpSummaries();
+    m_source.load(m_report);
+    select();
+    sort();
+}
+
+void ReportRun::registerFormulas()
+{
+    m_formulas = ReportFormulas(m_report);
+    const auto count = static_cast<std::size_t>(m_formulas.count());
+    m_cache.assign(count, QVariant());
+    m_cacheStamp.assign(count, 0);
+    m_evaluating.assign(count, 0);
+}
+
+// Every summary any formula holds gets a slot; its group level is settled now.
+void ReportRun::setUpSummaries()
+{
+    for (int f = 0; f < m_formulas.count(); ++f) {
+        const auto &refs = m_formulas.at(f).summaries();
         if (refs.empty())
             continue;
-        m_firstSlot.insert(m_formulas[f].name(), static_cast<int>(m_slots.size()));
+        m_firstSlot.insert(m_formulas.at(f).name(), static_cast<int>(m_slots.size()));
         for (int i = 0; i < static_cast<int>(refs.size()); ++i)
-            m_slots.push_back({f, i, levelFor(refs[i], m_formulas[f]), refs[i].function});
+            m_slots.push_back({f, i, levelFor(refs[i], m_formulas.at(f)), refs[i].function});
     }
-    m_cache.assign(m_formulas.size(), QVariant());
-    m_cacheStamp.assign(m_formulas.size(), 0);
-    m_evaluating.assign(m_formulas.size(), 0);
+}
 
-    m_source.load(m_report);
+void ReportRun::select()
+{
     const int count = m_source.recordTotal();
+    const int selection = m_formulas.selection();
     m_order.clear();
     m_order.reserve(static_cast<std::size_t>(count));
     for (int r = 0; r < count; ++r) {
-        if (m_selection >= 0) {
-            setRecord(r);
-            const QVariant keep = evaluate(m_formulas[m_selection]);
+        if (selection >= 0) {
+            moveToRecord(r);
+            const QVariant keep = value(selection);
             if (!keep.isNull() && keep.metaType().id() != QMetaType::Bool)
                 raise(FormulaEvaluation, QStringLiteral("A fórmula de seleção de registros deve dar verdadeiro ou falso."));
             if (!keep.toBool())
@@ -88,19 +76,23 @@ void ReportRun::prepare()
         }
         m_order.push_back(r);
     }
+}
 
+// By the group fields first, then by the sort fields; equal records keep the data's order.
+void ReportRun::sort()
+{
     std::vector<std::pair<int, bool>> keys;
-    for (std::size_t g = 0; g < m_groupFormulas.size(); ++g)
-        keys.emplace_back(m_groupFormulas[g], m_report.m_groups[g].descending);
-    keys.insert(keys.end(), m_sortFormulas.begin(), m_sortFormulas.end());
+    for (std::size_t g = 0; g < m_formulas.groups().size(); ++g)
+        keys.emplace_back(m_formulas.groups()[g], m_report.m_groups[g].descending);
+    keys.insert(keys.end(), m_formulas.sorts().begin(), m_formulas.sorts().end());
     if (keys.empty())
         return;
     const std::size_t k = keys.size();
     std::vector<QVariant> values(m_order.size() * k);
     for (std::size_t i = 0; i < m_order.size(); ++i) {
-        setRecord(m_order[i]);
+        moveToRecord(m_order[i]);
         for (std::size_t j = 0; j < k; ++j)
-            values[i * k + j] = evaluate(m_formulas[keys[j].first]);
+            values[i * k + j] = value(keys[j].first);
     }
     std::vector<int> positions(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
@@ -117,15 +109,15 @@ void ReportRun::prepare()
     for (std::size_t i = 0; i < positions.size(); ++i)
         sorted[i] = m_order[positions[i]];
     m_order = std::move(sorted);
-    setRecord(-1);
+    moveToRecord(-1);
 }
 
 int ReportRun::levelFor(const SummaryRef &ref, const Formula &formula) const
 {
     if (!ref.groupBy)
         return -1;
-    for (int level = 0; level < static_cast<int>(m_groupFormulas.size()); ++level) {
-        const Formula &group = m_formulas[m_groupFormulas[level]];
+    for (int level = 0; level < static_cast<int>(m_formulas.groups().size()); ++level) {
+        const Formula &group = m_formulas.at(m_formulas.groups()[level]);
         if (group.fields().size() == 1 && group.formulaNames().isEmpty()
             && group.fields().front().table.compare(ref.groupBy->table, Qt::CaseInsensitive) == 0
             && group.fields().front().field.compare(ref.groupBy->field, Qt::CaseInsensitive) == 0)
@@ -135,7 +127,7 @@ int ReportRun::levelFor(const SummaryRef &ref, const Formula &formula) const
                                  .arg(formula.name(), ref.groupBy->table, ref.groupBy->field));
 }
 
-std::vector<int> ReportRun::matching(const std::vector<Formula> &linkFields, const QVariantList &values)
+std::vector<int> ReportRun::matching(const std::vector<SubreportLink> &links, const QVariantList &values)
 {
     auto keyOf = [](const QVariantList &list) {
         QStringList parts;
@@ -144,19 +136,19 @@ std::vector<int> ReportRun::matching(const std::vector<Formula> &linkFields, con
         return parts.join(QChar(0x1F));
     };
     QString id;
-    for (const Formula &f : linkFields)
-        id += f.text() + QChar(0x1E);
+    for (const SubreportLink &link : links)
+        id += link.sub.text() + QChar(0x1E);
     auto it = m_linkIndex.find(id);
     if (it == m_linkIndex.end()) {
         QHash<QString, std::vector<int>> index;
         for (int record : m_order) {
-            setRecord(record);
+            moveToRecord(record);
             QVariantList key;
-            for (const Formula &f : linkFields)
-                key.append(evaluate(f));
+            for (const SubreportLink &link : links)
+                key.append(link.sub.evaluate(*this));
             index[keyOf(key)].push_back(record);
         }
-        setRecord(-1);
+        moveToRecord(-1);
         it = m_linkIndex.insert(id, index);
     }
     return it->value(keyOf(values));
@@ -175,15 +167,15 @@ void ReportRun::analyse(std::vector<int> records)
         accumulators[s].resize(1);
     std::vector<QVariant> previous(levels);
     for (std::size_t p = 0; p < n; ++p) {
-        setPosition(static_cast<int>(p));
+        moveTo(static_cast<int>(p));
         bool changed = p == 0;
         for (int level = 0; level < levels; ++level) {
-            const QVariant value = evaluate(m_formulas[m_groupFormulas[level]]);
-            if (!changed && compareValues(value, previous[level]) != 0)
+            const QVariant group = value(m_formulas.groups()[level]);
+            if (!changed && compareValues(group, previous[level]) != 0)
                 changed = true;
             if (changed) {
-                m_groupValues[level].push_back(value);
-                previous[level] = value;
+                m_groupValues[level].push_back(group);
+                previous[level] = group;
             }
             m_groupInstance[p * levels + level] = static_cast<int>(m_groupValues[level].size()) - 1;
         }
@@ -193,14 +185,14 @@ void ReportRun::analyse(std::vector<int> records)
             if (static_cast<int>(accumulators[s].size()) <= instance)
                 accumulators[s].resize(instance + 1);
             Accumulator &acc = accumulators[s][instance];
-            const QVariant value = m_formulas[slot.formula].evaluateSummaryArgument(slot.index, *this);
+            const QVariant value = m_formulas.at(slot.formula).evaluateSummaryArgument(slot.index, *this);
             if (value.isNull())
                 continue;
             ++acc.count;
             if (slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Average) {
                 if (!isNumericVariant(value))
                     raise(FormulaEvaluation, QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
-                                                 .arg(m_formulas[slot.formula].name(), value.toString()));
+                                                 .arg(m_formulas.at(slot.formula).name(), value.toString()));
                 acc.sum += value.toDouble();
             }
             if (!acc.min.isValid() || compareValues(value, acc.min) < 0)
@@ -234,7 +226,7 @@ void ReportRun::analyse(std::vector<int> records)
         }
     }
     m_summariesReady = true;
-    setPosition(-1);
+    moveTo(-1);
 }
 
 int ReportRun::groupInstance(int position, int level) const
@@ -242,14 +234,14 @@ int ReportRun::groupInstance(int position, int level) const
     return m_groupInstance[static_cast<std::size_t>(position) * groupLevels() + level];
 }
 
-void ReportRun::setRecord(int record)
+void ReportRun::moveToRecord(int record)
 {
     m_record = record;
     m_position = -1;
     ++m_stamp;
 }
 
-void ReportRun::setPosition(int position)
+void ReportRun::moveTo(int position)
 {
     if (position == m_position && (position < 0 || m_record == m_records[position]))
         return;
@@ -265,15 +257,10 @@ void ReportRun::setPage(int page, int totalPages)
     ++m_stamp;
 }
 
-const Formula &ReportRun::formulaOf(const void *owner)
+QVariant ReportRun::evaluate(const Formula &formula, int position)
 {
-    return m_formulas[m_byOwner.value(owner)];
-}
-
-const Formula *ReportRun::sectionCondition(const Section *section)
-{
-    const auto it = m_byOwner.constFind(section);
-    return it == m_byOwner.cend() ? nullptr : &m_formulas[*it];
+    moveTo(position);
+    return formula.evaluate(*this);
 }
 
 QVariant ReportRun::fieldValue(const QString &table, const QString &field)
@@ -289,7 +276,7 @@ QVariant ReportRun::fieldValue(const QString &table, const QString &field)
 
 QVariant ReportRun::formulaValue(const QString &name)
 {
-    const int index = m_named.value(name.toLower(), -1);
+    const int index = m_formulas.named(name);
     if (index < 0)
         raise(FormulaEvaluation, QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
     if (m_cacheStamp[index] == m_stamp)
@@ -299,7 +286,7 @@ QVariant ReportRun::formulaValue(const QString &name)
     m_evaluating[index] = 1;
     QVariant value;
     try {
-        value = evaluate(m_formulas[index]);
+        value = this->value(index);
     } catch (...) {
         m_evaluating[index] = 0;
         throw;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "RecordSource.h"
+#include "ReportFormulas.h"
+#include "SectionOrder.h"
 #include "formula/Formula.h"
 
 #include <QDateTime>
@@ -13,48 +15,40 @@
 namespace engine {
 
 class Report;
-class ReportObject;
-class Section;
+struct SubreportLink;
 
 // One report (or subreport) being laid out: its records read, selected and sorted, its
 // formulas parsed once, and the group and summary values of the records being laid out.
-// It is the formula context: formulas read the record at the current position.
-// Only summaries and group values are kept per group; formula values are kept for the
-// current record only.
+// Callers name the record every formula is evaluated for: a position among the analysed
+// records. Only summaries and group values are kept per group; formula values are kept for
+// one record only.
 class ReportRun final : public FormulaContext
 {
 public:
     ReportRun(const Report &report, QDateTime printTime);
 
-    // Reads the data, applies the selection and sorts; the result is order().
+    // Registers the formulas, reads the data, applies the selection and sorts; the result is
+    // order().
     void prepare();
     const std::vector<int> &order() const { return m_order; }
-    // Records of order() whose link fields equal `values` (subreports).
-    std::vector<int> matching(const std::vector<Formula> &linkFields, const QVariantList &values);
+    // Records of order() whose values of the links' subreport side equal `values`.
+    std::vector<int> matching(const std::vector<SubreportLink> &links, const QVariantList &values);
 
     // Groups and summaries over `records` (in that order); positions below count in it.
     void analyse(std::vector<int> records);
     int recordTotal() const { return static_cast<int>(m_records.size()); }
-    int groupLevels() const { return static_cast<int>(m_groupFormulas.size()); }
+    int groupLevels() const { return m_sections.groupLevels(); }
     int groupInstance(int position, int level) const;
     QVariant groupValue(int level, int instance) const { return m_groupValues[level][instance]; }
 
-    void setPosition(int position);
-    int position() const { return m_position; }
     void setPage(int page, int totalPages);
 
-    QVariant evaluate(const Formula &formula) { return formula.evaluate(*this); }
-    // The formula of an object, or of a subreport link (keyed by the link's address).
-    const Formula &formulaOf(const void *owner);
-    const Formula *sectionCondition(const Section *section);
-    bool usesTotalPageCount() const { return m_usesTotalPages; }
-
-    QVariant fieldValue(const QString &table, const QString &field) override;
-    QVariant formulaValue(const QString &name) override;
-    QVariant parameterValue(const QString &name) override;
-    QVariant summaryValue(const Formula &formula, int index) override;
-    QVariant specialValue(const QString &name) override;
-    QDate currentDate() override { return m_printTime.date(); }
+    // The value of `formula` for the analysed record at `position` (-1: no record) on the
+    // current page.
+    QVariant evaluate(const Formula &formula, int position);
+    const ReportFormulas &formulas() const { return m_formulas; }
+    const SectionOrder &sections() const { return m_sections; }
+    bool usesTotalPageCount() const { return m_formulas.usesTotalPageCount(); }
 
     // Orders values as sorting does: nulls first, numbers, dates and texts by value.
     static int compareValues(const QVariant &a, const QVariant &b);
@@ -68,24 +62,32 @@ private:
         SummaryFunction function = SummaryFunction::Sum;
     };
 
-    int addFormula(const QString &name, const QString &text);
-    void setRecord(int record);
+    // The four steps of prepare().
+    void registerFormulas();
+    void setUpSummaries();
+    void select();
+    void sort();
+
     int levelFor(const SummaryRef &ref, const Formula &formula) const;
+    QVariant value(int formula) { return m_formulas.at(formula).evaluate(*this); }
+    // The record the formula context reads while a formula is evaluated.
+    void moveTo(int position);
+    void moveToRecord(int record); // before analysis: no position
+
+    QVariant fieldValue(const QString &table, const QString &field) override;
+    QVariant formulaValue(const QString &name) override;
+    QVariant parameterValue(const QString &name) override;
+    QVariant summaryValue(const Formula &formula, int index) override;
+    QVariant specialValue(const QString &name) override;
+    QDate currentDate() override { return m_printTime.date(); }
 
     const Report &m_report;
     QDateTime m_printTime;
+    SectionOrder m_sections;
+    ReportFormulas m_formulas;
     RecordSource m_source;
     std::vector<int> m_order;
     std::vector<int> m_records;
-
-    std::vector<Formula> m_formulas;
-    QHash<QString, int> m_byName;        // formulas by their unique name
-    QHash<QString, int> m_named;         // formula fields, by lower-case name
-    QHash<const void *, int> m_byOwner;  // object and section formulas
-    std::vector<int> m_groupFormulas;
-    std::vector<std::pair<int, bool>> m_sortFormulas; // formula, descending
-    int m_selection = -1;
-    bool m_usesTotalPages = false;
 
     std::vector<SummarySlot> m_slots;
     QHash<QString, int> m_firstSlot; // by formula name
@@ -96,6 +98,12 @@ private:
     std::vector<std::vector<QVariant>> m_groupValues;
 
     QHash<QString, RecordSource::Slot> m_fieldSlots;
+
+    // The values of formula fields ({@Name}) are cached, so a formula that several objects or
+    // other formulas read is evaluated once per record and page. Each value is kept with the
+    // stamp it was computed under; m_stamp stands for the record and page that formulas read
+    // now and goes up whenever either changes, which makes every cached value stale at once
+    // without touching the cache. m_evaluating marks formulas under way, to report a cycle.
     std::vector<QVariant> m_cache;
     std::vector<quint64> m_cacheStamp;
     std::vector<char> m_evaluating;

@@ -21,6 +21,7 @@ public:
     Collection<ReportObject> &ReportObjects() { return m_objects; }
     const Collection<ReportObject> &ReportObjects() const { return m_objects; }
 
+    int m_id = -1; // from 0 in print order, given by the loader; unique within the report
     Area m_area = Area::Details;
     int m_group = 0; // group number from 1, for group headers and footers
     QString m_name;

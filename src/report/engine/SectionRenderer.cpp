@@ -22,12 +22,11 @@ public:
 protected:
     void section(const Section &section, int position) override
     {
-        m_run.setPosition(position);
-        if (m_renderer.suppressed(m_run, section))
+        if (m_renderer.suppressed(m_run, section, position))
             return;
         SectionRenderer::Band band;
         band.height = SectionRenderer::points(section.m_height);
-        m_renderer.render(m_run, section, 0, 0, m_width, band.items);
+        m_renderer.render(m_run, section, position, 0, 0, m_width, band.items);
         bands.push_back(std::move(band));
     }
 
@@ -46,12 +45,12 @@ SectionRenderer::SectionRenderer(PageStore &store, QDateTime printTime)
 
 SectionRenderer::~SectionRenderer() = default;
 
-bool SectionRenderer::suppressed(ReportRun &run, const Section &section)
+bool SectionRenderer::suppressed(ReportRun &run, const Section &section, int position)
 {
     if (section.m_suppress)
         return true;
-    if (const Formula *condition = run.sectionCondition(&section)) {
-        const QVariant value = run.evaluate(*condition);
+    if (const Formula *condition = run.formulas().condition(section)) {
+        const QVariant value = run.evaluate(*condition, position);
         if (!value.isNull() && value.metaType().id() != QMetaType::Bool)
             raise(FormulaEvaluation, QStringLiteral("A condição de supressão da seção '%1' deve dar verdadeiro ou falso.")
                                          .arg(section.Name()));
@@ -60,8 +59,8 @@ bool SectionRenderer::suppressed(ReportRun &run, const Section &section)
     return false;
 }
 
-void SectionRenderer::render(ReportRun &run, const Section &section, double left, double top, double width,
-                             PageStore::Items &out)
+void SectionRenderer::render(ReportRun &run, const Section &section, int position, double left, double top,
+                             double width, PageStore::Items &out)
 {
     if (section.m_background.isValid()) {
         const int style = m_store.style(&section, [&] {
@@ -75,12 +74,12 @@ void SectionRenderer::render(ReportRun &run, const Section &section, double left
     }
     for (const auto &object : section.ReportObjects()) {
         if (!object->m_suppress && object->Kind() != ReportObject::Subreport)
-            renderObject(run, *object, left, top, out);
+            renderObject(run, *object, position, left, top, out);
     }
 }
 
-void SectionRenderer::renderObject(ReportRun &run, const ReportObject &object, double left, double top,
-                                   PageStore::Items &out)
+void SectionRenderer::renderObject(ReportRun &run, const ReportObject &object, int position, double left,
+                                   double top, PageStore::Items &out)
 {
     const int style = m_store.style(&object, [&] {
         pages::DrawItem d;
@@ -115,7 +114,7 @@ void SectionRenderer::renderObject(ReportRun &run, const ReportObject &object, d
         if (object.m_special == ReportObject::Special::ReportTitle) {
             item.text = object.m_text;
         } else {
-            item.text = formatValue(run.evaluate(run.formulaOf(&object)), object.m_format);
+            item.text = formatValue(run.evaluate(run.formulas().of(object), position), object.m_format);
         }
         if (object.m_suppressIfDuplicated) {
             auto &last = m_lastText[&object];
@@ -140,7 +139,8 @@ ReportRun &SectionRenderer::subreportRun(const Report &subreport)
     return *slot;
 }
 
-std::vector<SectionRenderer::SubreportBlock> SectionRenderer::subreports(ReportRun &run, const Section &section)
+std::vector<SectionRenderer::SubreportBlock> SectionRenderer::subreports(ReportRun &run, const Section &section,
+                                                                         int position)
 {
     std::vector<SubreportBlock> blocks;
     for (const auto &object : section.ReportObjects()) {
@@ -148,20 +148,17 @@ std::vector<SectionRenderer::SubreportBlock> SectionRenderer::subreports(ReportR
             continue;
         ReportRun &sub = subreportRun(*object->m_subreport);
         std::vector<int> records;
-        if (object->m_links.isEmpty()) {
+        if (object->m_links.empty()) {
             records = sub.order();
         } else {
-            std::vector<Formula> linkFields;
             QVariantList values;
-            for (const auto &link : object->m_links) {
-                linkFields.push_back(Formula::parse(object->Name(), link.second));
-                values.append(run.evaluate(run.formulaOf(&link)));
-            }
-            records = sub.matching(linkFields, values);
+            for (int i = 0; i < static_cast<int>(object->m_links.size()); ++i)
+                values.append(run.evaluate(run.formulas().link(*object, i), position));
+            records = sub.matching(object->m_links, values);
         }
         sub.analyse(std::move(records));
         BandCollector collector(*this, sub, points(object->m_rect.width()));
-        collector.walk(*object->m_subreport, sub);
+        collector.walk(sub);
         SubreportBlock block;
         block.object = object.get();
         block.top = points(object->m_rect.y());

@@ -37,18 +37,21 @@ public:
     SectionRenderer(PageStore &store, QDateTime printTime);
     ~SectionRenderer();
 
-    // True when the section is left out for the current record.
-    bool suppressed(ReportRun &run, const Section &section);
+    // `position` names the record of `run` the section is drawn for (-1: none).
+    // True when the section is left out for that record.
+    bool suppressed(ReportRun &run, const Section &section, int position);
     // The section's own objects (not its subreports) at (left, top), in points.
-    void render(ReportRun &run, const Section &section, double left, double top, double width, PageStore::Items &out);
-    // The subreports of the section, for the current record of `run`.
-    std::vector<SubreportBlock> subreports(ReportRun &run, const Section &section);
+    void render(ReportRun &run, const Section &section, int position, double left, double top, double width,
+                PageStore::Items &out);
+    // The subreports of the section.
+    std::vector<SubreportBlock> subreports(ReportRun &run, const Section &section, int position);
 
     static double points(int twips) { return twips / 20.0; }
 
 private:
     ReportRun &subreportRun(const Report &subreport);
-    void renderObject(ReportRun &run, const ReportObject &object, double left, double top, PageStore::Items &out);
+    void renderObject(ReportRun &run, const ReportObject &object, int position, double left, double top,
+                      PageStore::Items &out);
 
     PageStore &m_store;
     QDateTime m_printTime;
