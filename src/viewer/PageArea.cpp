@@ -231,7 +231,7 @@ void PageArea::setHighlight(const QString &text, int hitPage, int hitIndex)
     viewport()->update();
 }
 
-QList<QRectF> PageArea::hitsOn(int index) const
+QList<TextHit> PageArea::hitsOn(int index) const
 {
     if (m_searched.isEmpty() || !m_source || index < 0 || index >= pageCount())
         return {};
@@ -251,14 +251,16 @@ void PageArea::paintPage(QPainter &painter, int index, const QRect &target)
     const QSizeF points = m_layout.pointSize(index);
     painter.scale(target.width() / points.width(), target.height() / points.height());
     pages::paintPage(painter, *cachedPage(index));
-    const QList<QRectF> hits = hitsOn(index);
+    const QList<TextHit> hits = hitsOn(index);
     for (int hit = 0; hit < hits.size(); ++hit) {
         const bool current = index == m_hitPage && hit == m_hitIndex;
-        painter.fillRect(hits.at(hit), current ? kCurrentHitColor : kHitColor);
-        if (current) { // outlined too, so it stands out where colours are hard to tell apart
-            painter.setPen(QPen(kCurrentHitColor.darker(), 0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(hits.at(hit));
+        for (const QRectF &rect : hits.at(hit).rects) {
+            painter.fillRect(rect, current ? kCurrentHitColor : kHitColor);
+            if (current) { // outlined too, so it stands out where colours are hard to tell apart
+                painter.setPen(QPen(kCurrentHitColor.darker(), 0));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rect);
+            }
         }
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageLayout.h"
+#include "TextSearch.h"
 #include "Zoom.h"
 #include "pages/Page.h"
 
@@ -46,7 +47,7 @@ public:
     // Highlights every occurrence of the text on the pages in view, the current hit
     // (the hitIndex-th on hitPage) more strongly. An empty text clears the highlight.
     void setHighlight(const QString &text, int hitPage, int hitIndex);
-    QList<QRectF> hitsOn(int index) const;
+    QList<TextHit> hitsOn(int index) const;
     // Scrolls so that a rectangle of a page, in points, is in view.
     void showOnPage(int index, const QRectF &pointRect);
 
@@ -86,7 +87,7 @@ private:
     QString m_searched;
     int m_hitPage = -1;
     int m_hitIndex = -1;
-    mutable QHash<int, QList<QRectF>> m_hits;
+    mutable QHash<int, QList<TextHit>> m_hits;
     QImage m_frame;
 };
 

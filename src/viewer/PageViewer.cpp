@@ -80,7 +80,7 @@ PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent),
       m_finder({[this] { return pageCount(); },
                 [this](int index) { return m_source ? m_source->pageText(index) : QString(); },
-                [this](int index) { return m_area->hitsOn(index); }})
+                [this](int index) { return int(m_area->hitsOn(index).size()); }})
 {
     initResources();
     setObjectName(QStringLiteral("pageViewer"));
@@ -306,6 +306,8 @@ bool PageViewer::find(const QString &text, int direction)
 {
     if (m_finder.hit().page != currentPage())
         m_finder.reset(); // the user moved away: search on from where they are
+    // The finder counts a page's hits through the area, which must place this text.
+    m_area->setHighlight(text, -1, -1);
     const auto hit = modErros::Swallow(
         [&] {
             return direction > 0 ? m_finder.next(text, currentPage())
@@ -318,9 +320,9 @@ bool PageViewer::find(const QString &text, int direction)
         return false;
     }
     m_area->setHighlight(text, hit->page, hit->index);
-    const QList<QRectF> hits = m_area->hitsOn(hit->page);
+    const QList<TextHit> hits = m_area->hitsOn(hit->page);
     if (hit->index >= 0 && hit->index < hits.size())
-        m_area->showOnPage(hit->page, hits.at(hit->index));
+        m_area->showOnPage(hit->page, hits.at(hit->index).bounds());
     else
         m_area->setCurrentPage(hit->page);
     return true;
