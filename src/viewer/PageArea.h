@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <optional>
+
 namespace pages
 {
 class PageSource;
@@ -40,6 +42,8 @@ public:
     ZoomMode zoomMode() const { return m_mode; }
     double zoomFactor() const; // the factor in effect, also in the fit modes
     void setZoom(ZoomMode mode, double factor = 1.0);
+    // Zooms to a percentage keeping the spot under `anchor` (viewport pixels) where it is.
+    void zoomAround(double factor, const QPoint &anchor);
 
     // The page as the source gives it, kept for a while; an empty page if it fails.
     pages::Page page(int index) const;
@@ -57,7 +61,8 @@ public:
 signals:
     void currentPageChanged(int index);
     void zoomChanged();
-    void zoomStepRequested(int steps);
+    // Ctrl+wheel: steps up (or down) the zoom, around the pointer at `anchor`.
+    void zoomStepRequested(int steps, const QPoint &anchor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,7 +72,9 @@ protected:
 
 private:
     double pixelsPerPoint() const;
-    void layOut(); // applies the zoom, keeping the page at the top of the view in place
+    // Applies the zoom, keeping the page at the top of the view in place, or the spot under
+    // the anchor when one is given.
+    void layOut(const std::optional<QPoint> &anchor = std::nullopt);
     void updateScrollBars();
     void scrollProgrammatically(int x, int y);
     void setCurrent(int index);

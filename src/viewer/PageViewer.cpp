@@ -216,11 +216,12 @@ void PageViewer::connectActions()
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &PageViewer::setZoom);
     connect(m_groupPane, &GroupPane::pageRequested, this, &PageViewer::setCurrentPage);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { writeSettings(); });
-    connect(m_area, &PageArea::zoomStepRequested, this, [this](int steps) {
+    connect(m_area, &PageArea::zoomStepRequested, this, [this](int steps, const QPoint &anchor) {
         double factor = zoomFactor();
         for (int step = 0; step < std::abs(steps); ++step)
             factor = steps > 0 ? nextZoomStep(factor) : previousZoomStep(factor);
-        setZoom(ZoomMode::Percent, factor);
+        m_area->zoomAround(factor, anchor);
+        writeSettings();
     });
     connect(m_area, &PageArea::currentPageChanged, this, [this](int index) {
         updateActions();
