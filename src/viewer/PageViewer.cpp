@@ -145,10 +145,13 @@ void PageViewer::createActions()
          Keys{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, ours("zoom-in"));
     make(m_actions.zoomOut, "zoomOut", QStringLiteral("Diminuir zoom"),
          QStringLiteral("Diminuir zoom (Ctrl+−)"), Keys{QKeySequence::ZoomOut}, ours("zoom-out"));
+    // Ctrl+2 and Ctrl+0 as in the common PDF readers.
     make(m_actions.fitWidth, "fitWidth", QStringLiteral("Ajustar à largura"),
-         QStringLiteral("Ajustar à largura da janela"), Keys{}, ours("fit-width"));
+         QStringLiteral("Ajustar à largura da janela (Ctrl+2)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_2)}, ours("fit-width"));
     make(m_actions.fitPage, "fitPage", QStringLiteral("Página inteira"),
-         QStringLiteral("Mostrar a página inteira"), Keys{}, ours("fit-page"));
+         QStringLiteral("Mostrar a página inteira (Ctrl+0)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_0)}, ours("fit-page"));
     make(m_actions.find, "find", QStringLiteral("Localizar"),
          QStringLiteral("Localizar texto (Ctrl+F)"), Keys{QKeySequence::Find}, ours("find"));
     make(m_actions.findNext, "findNext", QStringLiteral("Próxima ocorrência"),
@@ -166,7 +169,10 @@ void PageViewer::createActions()
          QStringLiteral("Atualizar: ler os dados de novo (F5)"), Keys{QKeySequence::Refresh},
          ours("refresh"));
     make(m_actions.groups, "groups", QStringLiteral("Grupos"),
-         QStringLiteral("Mostrar ou ocultar os grupos"), Keys{}, ours("groups"));
+         QStringLiteral("Mostrar ou ocultar os grupos (F4)"), Keys{Qt::Key_F4}, ours("groups"));
+    make(m_actions.goToPage, "goToPage", QStringLiteral("Ir para a página"),
+         QStringLiteral("Ir para a página: digitar o número (Ctrl+G)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_G)}, QIcon());
     m_actions.groups->setCheckable(true);
     m_actions.fitWidth->setCheckable(true);
     m_actions.fitPage->setCheckable(true);
@@ -212,6 +218,7 @@ void PageViewer::connectActions()
         writeSettings();
     });
 
+    connect(m_actions.goToPage, &QAction::triggered, m_toolBar, &ViewerToolBar::editPage);
     connect(m_toolBar, &ViewerToolBar::pageRequested, this, &PageViewer::setCurrentPage);
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &PageViewer::setZoom);
     connect(m_groupPane, &GroupPane::pageRequested, this, &PageViewer::setCurrentPage);
