@@ -13,16 +13,16 @@ namespace
 
 enum class Option { Output, Png, Pages, Param, Print, Printer, Copies, Jobs };
 
-struct Spec {
+struct OptionInfo {
     QString longName;
     QChar shortName;
     Option option;
     bool takesValue;
 };
 
-const QList<Spec> &specs()
+const QList<OptionInfo> &optionTable()
 {
-    static const QList<Spec> all{
+    static const QList<OptionInfo> all{
         {u"output"_s, u'o', Option::Output, true}, {u"png"_s, {}, Option::Png, true},
         {u"pages"_s, {}, Option::Pages, true},     {u"param"_s, {}, Option::Param, true},
         {u"print"_s, {}, Option::Print, false},    {u"printer"_s, {}, Option::Printer, true},
@@ -31,9 +31,9 @@ const QList<Spec> &specs()
     return all;
 }
 
-const Spec *findSpec(const QString &longName, QChar shortName)
+const OptionInfo *findSpec(const QString &longName, QChar shortName)
 {
-    for (const Spec &spec : specs()) {
+    for (const OptionInfo &spec : optionTable()) {
         if ((!longName.isEmpty() && spec.longName == longName) ||
             (!shortName.isNull() && spec.shortName == shortName))
             return &spec;
@@ -67,7 +67,7 @@ class Parser
 public:
     explicit Parser(CommandLine &line) : m_line(line) {}
 
-    bool take(const Spec &spec, const QString &shown, const QString &value)
+    bool take(const OptionInfo &spec, const QString &shown, const QString &value)
     {
         if (spec.option != Option::Param && spec.option != Option::Print &&
             !m_given.insert(int(spec.option)).second)
@@ -153,7 +153,7 @@ bool CommandLine::parse(const QStringList &arguments, CommandLine &line, QString
             attached = a.size() > 2;
             value = a.mid(2);
         }
-        const Spec *spec = findSpec(longName, shortName);
+        const OptionInfo *spec = findSpec(longName, shortName);
         const QString shown = longName.isEmpty() ? a.left(2) : u"--"_s + longName;
         if (!spec) {
             message = u"Opção desconhecida: '%1'."_s.arg(shown);
