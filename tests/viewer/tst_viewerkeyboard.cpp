@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -26,11 +26,16 @@ private slots:
     void toolBarShortcuts_data();
     void toolBarShortcuts();
     void toolBarReachableAndNamed();
+
+private:
+    QTemporaryDir m_config;
 };
 
 void TestViewerKeyboard::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings of this run alone: the tests beside it clear and write theirs.
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
 }
 
 void TestViewerKeyboard::init()
