@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -47,7 +48,8 @@ QString PngPages::pageName(int index)
     return u"pagina-%1.png"_s.arg(index + 1, 4, 10, QLatin1Char('0'));
 }
 
-bool PngPages::write(const pages::PageSource &source, QString &message)
+bool PngPages::write(const pages::PageSource &source, QString &message, const QList<int> &numbers,
+                     const std::function<void(int done, int total)> &progress)
 {
     if (!QFileInfo::exists(m_folder)) {
         if (!QDir().mkpath(m_folder)) {
@@ -62,15 +64,19 @@ bool PngPages::write(const pages::PageSource &source, QString &message)
                                                                     m_staging->errorString());
         return false;
     }
-    m_pages = source.pageCount();
-    for (int i = 0; i < m_pages; ++i) {
+    const int count = source.pageCount();
+    m_numbers.clear();
+    for (int i = 0; i < count; ++i) {
+        const int number = i < numbers.size() ? numbers.at(i) : i + 1;
+        const QString name = pageName(number - 1);
         const QImage image = pages::renderPageImage(source.page(i), 96);
-        const QString png = m_staging->filePath(pageName(i));
-        if (image.isNull() || !image.save(png, "PNG")) {
-            message = u"Não foi possível gravar '%1'."_s.arg(
-                native(QDir(m_folder).filePath(pageName(i))));
+        if (image.isNull() || !image.save(m_staging->filePath(name), "PNG")) {
+            message = u"Não foi possível gravar '%1'."_s.arg(native(QDir(m_folder).filePath(name)));
             return false;
         }
+        m_numbers.append(number);
+        if (progress)
+            progress(i + 1, count);
     }
     return true;
 }
@@ -80,21 +86,23 @@ bool PngPages::commit(QString &message)
     if (!m_staging)
         return false;
     const QDir folder(m_folder);
-    for (int i = 0; i < m_pages; ++i) {
+    for (const int number : std::as_const(m_numbers)) {
         // rename() replaces an older page in one step.
-        const QString target = folder.filePath(pageName(i));
-        if (std::rename(QFile::encodeName(m_staging->filePath(pageName(i))).constData(),
+        const QString name = pageName(number - 1);
+        const QString target = folder.filePath(name);
+        if (std::rename(QFile::encodeName(m_staging->filePath(name)).constData(),
                         QFile::encodeName(target).constData())
             != 0) {
             message = u"Não foi possível gravar '%1'."_s.arg(native(target));
             return false;
         }
     }
-    // Pages of an earlier run beyond this run's count would read as part of this report.
+    // Pages of an earlier run that this run did not make would read as part of this report.
     static const QRegularExpression pageFile(u"^pagina-(\\d{4,})\\.png$"_s);
+    const QSet<int> made(m_numbers.cbegin(), m_numbers.cend());
     for (const QString &name : folder.entryList({u"pagina-*.png"_s}, QDir::Files)) {
         const QRegularExpressionMatch match = pageFile.match(name);
-        if (match.hasMatch() && match.captured(1).toInt() > m_pages)
+        if (match.hasMatch() && !made.contains(match.captured(1).toInt()))
             QFile::remove(folder.filePath(name));
     }
     m_staging.reset();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -12,8 +14,9 @@ class PageSource;
 
 // The pages as PNG images (pagina-0001.png, ...) in a folder, written as one unit: made in
 // a hidden folder inside it, then renamed over the names they replace by commit(), which
-// also removes pages of an earlier, longer run. Nothing else in the folder is touched.
-// Dropped without commit(), it leaves the folder as it found it.
+// also removes the page images of an earlier run that this run did not make. Nothing
+// else in the folder is touched. Dropped without commit(), it leaves the folder as it
+// found it.
 class PngPages
 {
 public:
@@ -25,7 +28,10 @@ public:
     // Why the folder cannot take the pages; empty when it can.
     static QString refusal(const QString &folder, const QString &input);
 
-    bool write(const pages::PageSource &source, QString &message);
+    // Each page is named by its number in `numbers` (from 1), or by its place when empty.
+    // `progress` hears each page done and the total.
+    bool write(const pages::PageSource &source, QString &message, const QList<int> &numbers = {},
+               const std::function<void(int done, int total)> &progress = {});
     bool commit(QString &message);
 
     static QString pageName(int index);
@@ -35,6 +41,6 @@ private:
 
     QString m_folder;
     bool m_createdFolder = false;
-    int m_pages = 0;
+    QList<int> m_numbers; // of the pages written, from 1
     std::unique_ptr<QTemporaryDir> m_staging;
 };

@@ -8,16 +8,20 @@
 
 #include "errors/modErros.h"
 #include "files/modFiles.h"
-#include "pages/PageExport.h"
 #include "pages/OutputFile.h"
+#include "pages/PageExport.h"
+#include "pages/PagePrinting.h"
 #include "pages/PageSource.h"
 
 #include "PngPages.h"
+#include "SelectedPages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 #include <optional>
 
@@ -26,6 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Type = engine::ParameterFieldDefinition::ValueType;
+using Stage = RenderProgress::Stage;
 
 // A value typed on the command line, read the Brazilian way for the parameter's type.
 QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &text)
@@ -62,7 +67,7 @@ QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &te
     return text;
 }
 
-std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job)
+std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const RenderProgress &progress)
 {
     const auto report = engine::Application().OpenReport(job.input);
     for (const auto &[name, value] : job.parameters) {
@@ -74,7 +79,13 @@ std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job)
             engine::raise(engine::MissingParameter,
                           u"O parâmetro '%1' não tem valor: informe --param %1=VALOR."_s.arg(p->Name()));
     }
-    return std::make_shared<engine::LaidOutReport>(report);
+    std::function<bool(int)> onLayout;
+    if (progress.layout)
+        onLayout = [&progress](int percent) {
+            progress.layout(percent);
+            return true;
+        };
+    return std::make_shared<engine::LaidOutReport>(report, nullptr, onLayout);
 }
 
 std::shared_ptr<pages::PageSource> textPages(const RenderJob &job)
@@ -84,43 +95,62 @@ std::shared_ptr<pages::PageSource> textPages(const RenderJob &job)
     return source;
 }
 
-} // namespace
-
-bool RenderJob::parse(const QStringList &arguments, RenderJob &job, QString &message)
+// The pages the job asked for; null with a message when none of them exists.
+std::shared_ptr<SelectedPages> selectedPages(const std::shared_ptr<pages::PageSource> &source,
+                                             const RenderJob &job, QString &message)
 {
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if ((a == u"-o"_s || a == u"--output"_s) && hasValue) {
-            job.pdfPath = arguments[++i];
-        } else if (a == u"--png"_s && hasValue) {
-            job.pngFolder = arguments[++i];
-        } else if (a == u"--param"_s && hasValue) {
-            const QString pair = arguments[++i];
-            const qsizetype eq = pair.indexOf(u'=');
-            if (eq <= 0) {
-                message = u"Parâmetro mal formado: '%1' (use NOME=VALOR)."_s.arg(pair);
-                return false;
-            }
-            job.parameters.append({pair.left(eq), pair.mid(eq + 1)});
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            message = u"Opção desconhecida ou incompleta: '%1'."_s.arg(a);
-            return false;
-        } else if (job.input.isEmpty()) {
-            job.input = a;
-        } else {
-            message = u"Só um arquivo pode ser indicado; sobrou '%1'."_s.arg(a);
-            return false;
-        }
+    const int count = source->pageCount();
+    QList<int> indices = job.pages.indices(count);
+    if (indices.isEmpty()) {
+        message = job.pages.isEmpty()
+                      ? u"O documento não tem páginas."_s
+                      : u"O documento tem %1 %2; nenhuma delas está em --pages %3."_s.arg(
+                            QLocale(QLocale::Portuguese, QLocale::Brazil).toString(count),
+                            count == 1 ? u"página"_s : u"páginas"_s, job.pages.text());
+        return nullptr;
     }
-    if (job.input.isEmpty() || job.pdfPath.isEmpty()) {
-        message = u"Uso: zvprelo-render ARQUIVO -o SAIDA.pdf [--png PASTA] [--param NOME=VALOR]..."_s;
-        return false;
-    }
-    return true;
+    return std::make_shared<SelectedPages>(source, std::move(indices));
 }
 
-int render(const RenderJob &job, QString &message)
+pages::Progress reporter(const RenderProgress &progress, Stage stage)
+{
+    if (!progress.pages)
+        return {};
+    return [&progress, stage](int done, int total) {
+        progress.pages(stage, done, total);
+        return true;
+    };
+}
+
+int printJob(const SelectedPages &source, const RenderJob &job, QString &message,
+             const RenderProgress &progress)
+{
+    if (progress.beforePrinting)
+        progress.beforePrinting();
+    QPrinter printer(QPrinterInfo::printerInfo(job.print->printer), QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(job.input).fileName());
+    printer.setCopyCount(job.print->copies);
+    printer.setCollateCopies(true);
+    const pages::ExportResult printed = pages::printPages(
+        source, printer, {0, source.pageCount() - 1}, reporter(progress, Stage::Print));
+    if (!printed.ok()) {
+        message = printed.error.isEmpty() ? u"A impressão falhou."_s : printed.error;
+        return -1;
+    }
+    return source.pageCount();
+}
+
+QList<int> documentNumbers(const SelectedPages &source)
+{
+    QList<int> numbers;
+    for (int i = 0; i < source.pageCount(); ++i)
+        numbers.append(source.documentPageNumber(i));
+    return numbers;
+}
+
+} // namespace
+
+int render(const RenderJob &job, QString &message, const RenderProgress &progress)
 {
     try {
         if (!modFiles::ArquivoExiste(job.input)) {
@@ -128,26 +158,42 @@ int render(const RenderJob &job, QString &message)
             return -1;
         }
         // Every output is checked before any work, so a refusal writes nothing.
-        message = pages::outputRefusal(job.pdfPath, {job.input});
-        if (message.isEmpty() && !job.pngFolder.isEmpty())
-            message = PngPages::refusal(job.pngFolder, job.input);
+        const QStringList inputs = QStringList{job.input} + job.otherInputs;
+        if (!job.print)
+            message = pages::outputRefusal(job.pdfPath, inputs);
+        for (const QString &input : inputs) {
+            if (message.isEmpty() && !job.pngFolder.isEmpty())
+                message = PngPages::refusal(job.pngFolder, input);
+        }
         if (!message.isEmpty())
             return -1;
 
         const bool isReport = job.input.right(4).toLower() == u".rpt"_s;
-        const std::shared_ptr<pages::PageSource> source = isReport ? reportPages(job) : textPages(job);
+        const std::shared_ptr<pages::PageSource> whole =
+            isReport ? reportPages(job, progress) : textPages(job);
+        const std::shared_ptr<SelectedPages> source = selectedPages(whole, job, message);
+        if (!source)
+            return -1;
+        if (job.print)
+            return printJob(*source, job, message, progress);
 
         // The pages' images are made aside first: the PDF is written only when they are, and
         // they take their place only when the PDF is.
         std::optional<PngPages> images;
         if (!job.pngFolder.isEmpty()) {
             images.emplace(job.pngFolder);
-            if (!images->write(*source, message))
+            std::function<void(int, int)> onImage;
+            if (progress.pages)
+                onImage = [&progress](int done, int total) {
+                    progress.pages(Stage::Images, done, total);
+                };
+            if (!images->write(*source, message, documentNumbers(*source), onImage))
                 return -1;
         }
         pages::PdfOptions options;
         options.title = QFileInfo(job.input).fileName();
-        const pages::ExportResult written = pages::writePdf(*source, job.pdfPath, {}, options);
+        const pages::ExportResult written =
+            pages::writePdf(*source, job.pdfPath, reporter(progress, Stage::Pdf), options);
         if (!written.ok()) {
             message = written.error;
             return -1;

@@ -1,21 +1,46 @@
 #pragma once
 
+#include "PageSelection.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Where a job prints instead of writing a file.
+struct PrintTarget
+{
+    QString printer; // an existing printer's name
+    int copies = 1;
+};
 
 // One headless rendering: a report definition (".rpt", any case) or a text report to a
-// PDF, and optionally one PNG per page.
+// PDF, and optionally one PNG per page, or to a printer; all pages or some of them.
 struct RenderJob
 {
     QString input;
-    QString pdfPath;
+    QString pdfPath; // empty when printing
     QString pngFolder;
     QList<QPair<QString, QString>> parameters; // name, value as typed
-
-    // Reads the command line; false with a Portuguese message when it is not usable.
-    static bool parse(const QStringList &arguments, RenderJob &job, QString &message);
+    PageSelection pages;
+    std::optional<PrintTarget> print;
+    QStringList otherInputs; // the batch's other files: no output may go over them
 };
 
-// Runs the job; returns the number of pages written, or -1 with a one-line message.
-int render(const RenderJob &job, QString &message);
+// What a running job tells its caller. Every member may be left empty.
+struct RenderProgress
+{
+    enum class Stage { Images, Pdf, Print };
+
+    std::function<void(int percent)> layout; // the report's layout, 0-100
+    std::function<void(Stage stage, int done, int total)> pages;
+    // Runs just before the job starts printing; may wait for the printer's turn.
+    std::function<void()> beforePrinting;
+};
+
+// Runs the job; returns the number of pages written (or printed), or -1 with a one-line
+// Portuguese message. Runs in any thread: everything it makes is its own.
+int render(const RenderJob &job, QString &message, const RenderProgress &progress = {});

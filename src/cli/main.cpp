@@ -1,4 +1,6 @@
-#include "RenderJob.h"
+#include "BatchRun.h"
+#include "CommandLine.h"
+#include "Console.h"
 
 #include "errors/modErros.h"
 
@@ -15,9 +17,11 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
+
+constexpr int kUsageError = 2;
 } // namespace
 
-// zvprelo-render ARQUIVO -o SAIDA.pdf [--png PASTA] [--param NOME=VALOR]...
+// zvprelo-render [OPÇÕES] ARQUIVO... (-o SAÍDA | --print); --help tells the rest.
 int main(int argc, char *argv[])
 {
     // Rendering needs fonts but no display.
@@ -28,21 +32,20 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
 
-    RenderJob job;
+    Console console(Console::errorIsTerminal());
+    CommandLine line;
     QString message;
     QStringList arguments = QGuiApplication::arguments();
     arguments.removeFirst();
-    if (!RenderJob::parse(arguments, job, message)) {
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-        return 2;
+    if (!CommandLine::parse(arguments, line, message)) {
+        console.err(u"zvprelo-render: "_s + message);
+        console.err(u"Use 'zvprelo-render --help' para ver as opções."_s);
+        return kUsageError;
     }
-    const int pages = render(job, message);
-    if (pages < 0) {
-        std::fprintf(stderr, "zvprelo-render: %s\n", message.simplified().toUtf8().constData());
-        return 1;
+    switch (line.action) {
+    case CommandLine::Action::Help: console.out(CommandLine::helpText().chopped(1)); return 0;
+    case CommandLine::Action::Version: console.out(CommandLine::versionText()); return 0;
+    case CommandLine::Action::Render: break;
     }
-    std::printf("%d %s em %s\n", pages, pages == 1 ? "página gravada" : "páginas gravadas",
-                job.pdfPath.toUtf8().constData());
-    std::printf("%d\n", pages);
-    return 0;
+    return runBatch(line, console);
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,7 @@ frmMotorRelViewer::frmMotorRelViewer(QWidget *parent)
     resize(platform::twipsSize(11130, 6990));
     relViewer = new RelViewer(this);
     relViewer->setGeometry(platform::twipsRect(240, 240, 10620, 6495));
+    readSettings();
 }
 
 void frmMotorRelViewer::PreviewReport(std::shared_ptr<engine::Report> &report, QString &title)
@@ -46,6 +48,44 @@ void frmMotorRelViewer::PreviewReport(std::shared_ptr<engine::Report> &report, Q
         }
         platform::setMousePointer(platform::MousePointer::Default);
     });
+}
+
+namespace {
+
+const QString kSizeKey = u"relatorio/tamanho"_s;
+// A remembered size below this is no size a user chose to work in.
+constexpr QSize kSmallestRemembered(320, 240);
+
+QSettings previewSettings()
+{
+    return QSettings(u"Zarvela"_s, u"ZVPrelo"_s);
+}
+
+} // namespace
+
+void frmMotorRelViewer::readSettings()
+{
+    const QSize saved = previewSettings().value(kSizeKey).toSize();
+    if (!saved.isValid())
+        return; // never closed before: the designed size stands
+    QSize size = saved.expandedTo(kSmallestRemembered);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+}
+
+void frmMotorRelViewer::writeSettings() const
+{
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return; // the size to come back to is the one the user gave
+    QSettings settings = previewSettings();
+    settings.setValue(kSizeKey, size());
+}
+
+void frmMotorRelViewer::closeEvent(QCloseEvent *event)
+{
+    writeSettings();
+    QWidget::closeEvent(event);
 }
 
 void frmMotorRelViewer::resizeEvent(QResizeEvent *event)

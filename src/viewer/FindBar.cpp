@@ -18,9 +18,11 @@ FindBar::FindBar(QAction *findNext, QAction *findPrevious, QWidget *parent)
     auto *label = new QLabel(QStringLiteral("&Localizar:"), this);
     label->setBuddy(m_text);
     m_text->setObjectName(QStringLiteral("findText"));
+    m_text->setAccessibleName(QStringLiteral("Texto a localizar"));
     m_text->setClearButtonEnabled(true);
     m_text->setToolTip(
-        QStringLiteral("Texto a localizar (Enter: próxima ocorrência; Shift+Enter: anterior)"));
+        QStringLiteral("Texto a localizar, sem diferença de maiúsculas nem de acentos (Enter: "
+                       "próxima ocorrência; Shift+Enter: anterior)"));
     m_status->setObjectName(QStringLiteral("findStatus"));
 
     auto *previous = new QToolButton(this);
@@ -31,6 +33,7 @@ FindBar::FindBar(QAction *findNext, QAction *findPrevious, QWidget *parent)
     close->setObjectName(QStringLiteral("findClose"));
     close->setText(QStringLiteral("×"));
     close->setToolTip(QStringLiteral("Fechar a localização (Esc)"));
+    close->setAccessibleName(QStringLiteral("Fechar a localização"));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] {
         hide();

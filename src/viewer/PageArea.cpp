@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace viewer
 {
@@ -92,30 +93,48 @@ void PageArea::setZoom(ZoomMode mode, double factor)
     emit zoomChanged();
 }
 
-void PageArea::layOut()
+void PageArea::zoomAround(double factor, const QPoint &anchor)
+{
+    m_mode = ZoomMode::Percent;
+    m_factor = clampZoom(factor);
+    layOut(anchor);
+    followScroll(); // the pointer, not the top of the view, chose what stays in view
+    emit zoomChanged();
+}
+
+void PageArea::layOut(const std::optional<QPoint> &anchor)
 {
     const double scale = pixelsPerPoint();
     if (scale == m_layout.scale()) {
         updateScrollBars();
         return;
     }
-    // Keep the spot of the page at the top of the view where it was.
-    const int top = verticalScrollBar()->value();
-    const int anchor = m_layout.pageAt(top);
-    double within = 0;
-    if (anchor >= 0) {
-        const QRect rect = m_layout.pageRect(anchor);
-        within = double(top - rect.top()) / rect.height();
+    // The spot to keep, as a share of the page it lies on: under the anchor, or at the top
+    // of the view (and the same share across the whole column).
+    const QPoint at = anchor.value_or(QPoint(0, 0));
+    const int y = verticalScrollBar()->value() + at.y();
+    const int page = m_layout.pageAt(y);
+    double down = 0;
+    double across = 0;
+    if (page >= 0) {
+        const QRect rect = m_layout.pageRect(page);
+        down = double(y - rect.top()) / rect.height();
+        if (anchor)
+            across = double(at.x() - columnLeft() - rect.left()) / rect.width();
     }
-    const int width = std::max(1, horizontalScrollBar()->maximum() + viewport()->width());
-    const double across = double(horizontalScrollBar()->value()) / width;
+    if (!anchor) {
+        const int width = std::max(1, horizontalScrollBar()->maximum() + viewport()->width());
+        across = double(horizontalScrollBar()->value()) / width;
+    }
 
     m_layout.setScale(scale);
     updateScrollBars();
-    if (anchor >= 0) {
-        const QRect rect = m_layout.pageRect(anchor);
-        scrollProgrammatically(int(across * m_layout.contentWidth()),
-                               rect.top() + int(within * rect.height()));
+    if (page >= 0) {
+        const QRect rect = m_layout.pageRect(page);
+        const int newY = rect.top() + int(std::lround(down * rect.height())) - at.y();
+        const int newX = anchor ? rect.left() + int(std::lround(across * rect.width())) - at.x()
+                                : int(across * m_layout.contentWidth());
+        scrollProgrammatically(newX, newY);
     }
     viewport()->update();
 }
@@ -231,7 +250,7 @@ void PageArea::setHighlight(const QString &text, int hitPage, int hitIndex)
     viewport()->update();
 }
 
-QList<QRectF> PageArea::hitsOn(int index) const
+QList<TextHit> PageArea::hitsOn(int index) const
 {
     if (m_searched.isEmpty() || !m_source || index < 0 || index >= pageCount())
         return {};
@@ -251,14 +270,16 @@ void PageArea::paintPage(QPainter &painter, int index, const QRect &target)
     const QSizeF points = m_layout.pointSize(index);
     painter.scale(target.width() / points.width(), target.height() / points.height());
     pages::paintPage(painter, *cachedPage(index));
-    const QList<QRectF> hits = hitsOn(index);
+    const QList<TextHit> hits = hitsOn(index);
     for (int hit = 0; hit < hits.size(); ++hit) {
         const bool current = index == m_hitPage && hit == m_hitIndex;
-        painter.fillRect(hits.at(hit), current ? kCurrentHitColor : kHitColor);
-        if (current) { // outlined too, so it stands out where colours are hard to tell apart
-            painter.setPen(QPen(kCurrentHitColor.darker(), 0));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(hits.at(hit));
+        for (const QRectF &rect : hits.at(hit).rects) {
+            painter.fillRect(rect, current ? kCurrentHitColor : kHitColor);
+            if (current) { // outlined too, so it stands out where colours are hard to tell apart
+                painter.setPen(QPen(kCurrentHitColor.darker(), 0));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(rect);
+            }
         }
     }
     painter.restore();
@@ -317,7 +338,7 @@ void PageArea::wheelEvent(QWheelEvent *event)
     const int steps = m_wheelDelta / QWheelEvent::DefaultDeltasPerStep;
     m_wheelDelta -= steps * QWheelEvent::DefaultDeltasPerStep;
     if (steps != 0)
-        emit zoomStepRequested(steps);
+        emit zoomStepRequested(steps, event->position().toPoint());
     event->accept();
 }
 

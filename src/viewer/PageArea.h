@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageLayout.h"
+#include "TextSearch.h"
 #include "Zoom.h"
 #include "pages/Page.h"
 
@@ -8,6 +9,8 @@
 #include <QCache>
 #include <QHash>
 #include <QImage>
+
+#include <optional>
 
 namespace pages
 {
@@ -39,6 +42,8 @@ public:
     ZoomMode zoomMode() const { return m_mode; }
     double zoomFactor() const; // the factor in effect, also in the fit modes
     void setZoom(ZoomMode mode, double factor = 1.0);
+    // Zooms to a percentage keeping the spot under `anchor` (viewport pixels) where it is.
+    void zoomAround(double factor, const QPoint &anchor);
 
     // The page as the source gives it, kept for a while; an empty page if it fails.
     pages::Page page(int index) const;
@@ -46,7 +51,7 @@ public:
     // Highlights every occurrence of the text on the pages in view, the current hit
     // (the hitIndex-th on hitPage) more strongly. An empty text clears the highlight.
     void setHighlight(const QString &text, int hitPage, int hitIndex);
-    QList<QRectF> hitsOn(int index) const;
+    QList<TextHit> hitsOn(int index) const;
     // Scrolls so that a rectangle of a page, in points, is in view.
     void showOnPage(int index, const QRectF &pointRect);
 
@@ -56,7 +61,8 @@ public:
 signals:
     void currentPageChanged(int index);
     void zoomChanged();
-    void zoomStepRequested(int steps);
+    // Ctrl+wheel: steps up (or down) the zoom, around the pointer at `anchor`.
+    void zoomStepRequested(int steps, const QPoint &anchor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,7 +72,9 @@ protected:
 
 private:
     double pixelsPerPoint() const;
-    void layOut(); // applies the zoom, keeping the page at the top of the view in place
+    // Applies the zoom, keeping the page at the top of the view in place, or the spot under
+    // the anchor when one is given.
+    void layOut(const std::optional<QPoint> &anchor = std::nullopt);
     void updateScrollBars();
     void scrollProgrammatically(int x, int y);
     void setCurrent(int index);
@@ -86,7 +94,7 @@ private:
     QString m_searched;
     int m_hitPage = -1;
     int m_hitIndex = -1;
-    mutable QHash<int, QList<QRectF>> m_hits;
+    mutable QHash<int, QList<TextHit>> m_hits;
     QImage m_frame;
 };
 

@@ -80,7 +80,7 @@ PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent),
       m_finder({[this] { return pageCount(); },
                 [this](int index) { return m_source ? m_source->pageText(index) : QString(); },
-                [this](int index) { return m_area->hitsOn(index); }})
+                [this](int index) { return int(m_area->hitsOn(index).size()); }})
 {
     initResources();
     setObjectName(QStringLiteral("pageViewer"));
@@ -145,10 +145,13 @@ void PageViewer::createActions()
          Keys{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, ours("zoom-in"));
     make(m_actions.zoomOut, "zoomOut", QStringLiteral("Diminuir zoom"),
          QStringLiteral("Diminuir zoom (Ctrl+−)"), Keys{QKeySequence::ZoomOut}, ours("zoom-out"));
+    // Ctrl+2 and Ctrl+0 as in the common PDF readers.
     make(m_actions.fitWidth, "fitWidth", QStringLiteral("Ajustar à largura"),
-         QStringLiteral("Ajustar à largura da janela"), Keys{}, ours("fit-width"));
+         QStringLiteral("Ajustar à largura da janela (Ctrl+2)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_2)}, ours("fit-width"));
     make(m_actions.fitPage, "fitPage", QStringLiteral("Página inteira"),
-         QStringLiteral("Mostrar a página inteira"), Keys{}, ours("fit-page"));
+         QStringLiteral("Mostrar a página inteira (Ctrl+0)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_0)}, ours("fit-page"));
     make(m_actions.find, "find", QStringLiteral("Localizar"),
          QStringLiteral("Localizar texto (Ctrl+F)"), Keys{QKeySequence::Find}, ours("find"));
     make(m_actions.findNext, "findNext", QStringLiteral("Próxima ocorrência"),
@@ -166,7 +169,10 @@ void PageViewer::createActions()
          QStringLiteral("Atualizar: ler os dados de novo (F5)"), Keys{QKeySequence::Refresh},
          ours("refresh"));
     make(m_actions.groups, "groups", QStringLiteral("Grupos"),
-         QStringLiteral("Mostrar ou ocultar os grupos"), Keys{}, ours("groups"));
+         QStringLiteral("Mostrar ou ocultar os grupos (F4)"), Keys{Qt::Key_F4}, ours("groups"));
+    make(m_actions.goToPage, "goToPage", QStringLiteral("Ir para a página"),
+         QStringLiteral("Ir para a página: digitar o número (Ctrl+G)"),
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_G)}, QIcon());
     m_actions.groups->setCheckable(true);
     m_actions.fitWidth->setCheckable(true);
     m_actions.fitPage->setCheckable(true);
@@ -212,15 +218,17 @@ void PageViewer::connectActions()
         writeSettings();
     });
 
+    connect(m_actions.goToPage, &QAction::triggered, m_toolBar, &ViewerToolBar::editPage);
     connect(m_toolBar, &ViewerToolBar::pageRequested, this, &PageViewer::setCurrentPage);
     connect(m_toolBar, &ViewerToolBar::zoomRequested, this, &PageViewer::setZoom);
     connect(m_groupPane, &GroupPane::pageRequested, this, &PageViewer::setCurrentPage);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { writeSettings(); });
-    connect(m_area, &PageArea::zoomStepRequested, this, [this](int steps) {
+    connect(m_area, &PageArea::zoomStepRequested, this, [this](int steps, const QPoint &anchor) {
         double factor = zoomFactor();
         for (int step = 0; step < std::abs(steps); ++step)
             factor = steps > 0 ? nextZoomStep(factor) : previousZoomStep(factor);
-        setZoom(ZoomMode::Percent, factor);
+        m_area->zoomAround(factor, anchor);
+        writeSettings();
     });
     connect(m_area, &PageArea::currentPageChanged, this, [this](int index) {
         updateActions();
@@ -319,6 +327,8 @@ bool PageViewer::find(const QString &text, int direction)
 {
     if (m_finder.hit().page != currentPage())
         m_finder.reset(); // the user moved away: search on from where they are
+    // The finder counts a page's hits through the area, which must place this text.
+    m_area->setHighlight(text, -1, -1);
     const auto hit = modErros::Swallow(
         [&] {
             return direction > 0 ? m_finder.next(text, currentPage())
@@ -331,9 +341,9 @@ bool PageViewer::find(const QString &text, int direction)
         return false;
     }
     m_area->setHighlight(text, hit->page, hit->index);
-    const QList<QRectF> hits = m_area->hitsOn(hit->page);
+    const QList<TextHit> hits = m_area->hitsOn(hit->page);
     if (hit->index >= 0 && hit->index < hits.size())
-        m_area->showOnPage(hit->page, hits.at(hit->index));
+        m_area->showOnPage(hit->page, hits.at(hit->index).bounds());
     else
         m_area->setCurrentPage(hit->page);
     return true;

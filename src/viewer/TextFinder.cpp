@@ -29,7 +29,7 @@ std::optional<TextFinder::Hit> TextFinder::step(const QString &text, int fromPag
         m_text = text;
         found = searchPages(std::clamp(fromPage, 0, count - 1), direction, count);
     } else {
-        const int hits = int(m_pages.hits(m_hit.page).size());
+        const int hits = m_pages.hitCount(m_hit.page);
         const int index = m_hit.index + direction;
         if (m_hit.index >= 0 && index >= 0 && index < hits)
             found = Hit{m_hit.page, index};
@@ -47,7 +47,7 @@ std::optional<TextFinder::Hit> TextFinder::searchPages(int firstPage, int direct
         const int page = ((firstPage + direction * tried) % count + count) % count;
         if (!textMatches(m_pages.text(page), m_text))
             continue;
-        const int hits = int(m_pages.hits(page).size());
+        const int hits = m_pages.hitCount(page);
         if (hits == 0)
             return Hit{page, -1};
         return Hit{page, direction > 0 ? 0 : hits - 1};

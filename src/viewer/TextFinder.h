@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -11,20 +9,20 @@ namespace viewer
 {
 
 // Walks the occurrences of a text through the pages, forwards or backwards, wrapping at
-// the ends. A page is searched by its text first; only a page that holds the text is
-// laid open to place its hits.
+// the ends; case and accents are ignored. A page is searched by its text first; only a
+// page that holds the text is laid open to place its hits.
 class TextFinder final
 {
 public:
     struct Hit {
         int page = -1;
-        int index = -1; // among the page's placed hits; -1 when the text runs across items
+        int index = -1; // among the page's placed hits; -1 when none could be placed
     };
 
     struct Pages {
         std::function<int()> count;
         std::function<QString(int)> text;
-        std::function<QList<QRectF>(int)> hits;
+        std::function<int(int)> hitCount; // placed hits on a page
     };
 
     explicit TextFinder(Pages pages) : m_pages(std::move(pages)) {}

@@ -22,6 +22,7 @@ struct ViewerActions {
     QAction *exportPdf = nullptr;
     QAction *refresh = nullptr;
     QAction *groups = nullptr;
+    QAction *goToPage = nullptr; // puts the keyboard in the page box
 };
 
 } // namespace viewer

@@ -37,7 +37,8 @@ ViewerToolBar::ViewerToolBar(const ViewerActions &actions, QWidget *parent)
     addAction(actions.previousPage);
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
     m_pageBox->setAccessibleName(QStringLiteral("Página"));
-    m_pageBox->setToolTip(QStringLiteral("Página atual: digite o número da página e tecle Enter"));
+    m_pageBox->setToolTip(
+        QStringLiteral("Página atual: digite o número da página e tecle Enter (Ctrl+G)"));
     m_pageBox->setAlignment(Qt::AlignCenter);
     m_pageBox->setMaximumWidth(
         m_pageBox->fontMetrics().horizontalAdvance(QStringLiteral("00000 de 00000")) + 16);
@@ -68,6 +69,12 @@ ViewerToolBar::ViewerToolBar(const ViewerActions &actions, QWidget *parent)
     addAction(actions.exportPdf);
     addAction(actions.refresh);
     addAction(actions.groups);
+    // Named like their actions for screen readers, whatever the style shows.
+    for (QAction *action : this->actions()) {
+        if (QWidget *button = widgetForAction(action); button && !action->isSeparator()
+                                                     && button != m_pageBox && button != m_zoomBox)
+            button->setAccessibleName(action->text());
+    }
 
     connect(m_pageBox, &QLineEdit::returnPressed, this, &ViewerToolBar::takeTypedPage);
     connect(m_pageBox, &QLineEdit::editingFinished, this, [this] { showPage(m_index, m_count); });
@@ -115,6 +122,12 @@ void ViewerToolBar::takeZoomText(const QString &text)
         emit zoomRequested(ZoomMode::Percent, clampZoom(percent / 100.0));
     else
         m_zoomBox->setCurrentIndex(m_zoomBox->currentIndex()); // a wrong entry gives way again
+}
+
+void ViewerToolBar::editPage()
+{
+    m_pageBox->setFocus(Qt::ShortcutFocusReason);
+    m_pageBox->selectAll();
 }
 
 void ViewerToolBar::showPage(int index, int count)

@@ -12,7 +12,9 @@ namespace viewer
 
 struct ViewerActions;
 
-// The viewer's toolbar: page buttons, the page box ("1 de 20") and the zoom box.
+// The viewer's toolbar: page buttons, the page box ("1 de 20") and the zoom box. Every
+// button has a shortcut and a name for screen readers; both boxes take the keyboard
+// with Tab (the page box also with Ctrl+G).
 class ViewerToolBar final : public QToolBar
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
 
     void showPage(int index, int count);
     void showZoom(ZoomMode mode, double factor);
+    // Puts the keyboard in the page box, its text selected for typing over.
+    void editPage();
 
     // The page number typed in the box, from 1, or 0 when the text holds none.
     static int typedPageNumber(const QString &text);

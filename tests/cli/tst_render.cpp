@@ -1,3 +1,5 @@
+#include "RenderProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,33 +12,7 @@
 #include <sys/sysmacros.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run render(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(ZV_RENDER_BIN), arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
+using namespace rendertest;
 
 class TestRender : public QObject
 {
@@ -265,11 +241,30 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // A command line that cannot be used exits with 2, says why and where help is.
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("no output") << QStringList{u"a.txt"_s};
+        QTest::newRow("parameter without =")
+            << QStringList{u"a.txt"_s, u"-o"_s, u"x.pdf"_s, u"--param"_s, u"semigual"_s};
+        QTest::newRow("unknown option") << QStringList{u"a.txt"_s, u"-o"_s, u"x.pdf"_s, u"--cor"_s};
+        QTest::newRow("bad pages")
+            << QStringList{u"a.txt"_s, u"-o"_s, u"x.pdf"_s, u"--pages"_s, u"0-3"_s};
+        QTest::newRow("bad jobs") << QStringList{u"a.txt"_s, u"-o"_s, u"x/"_s, u"-j"_s, u"0"_s};
+        QTest::newRow("several files into one PDF")
+            << QStringList{u"a.txt"_s, u"b.txt"_s, u"-o"_s, u"x.pdf"_s};
+    }
+
     void usageErrors()
     {
-        QVERIFY(render({}).exitCode != 0);
-        QVERIFY(render({u"a.txt"_s}).exitCode != 0);
-        QVERIFY(render({u"a.txt"_s, u"-o"_s, u"x.pdf"_s, u"--param"_s, u"semigual"_s}).exitCode != 0);
+        QFETCH(QStringList, arguments);
+        const Run run = render(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(u"zvprelo-render: "_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"--help"_s), qPrintable(run.err));
     }
 };
 

@@ -10,21 +10,25 @@
 #include "report/engine/ParameterFieldDefinition.h"
 #include "report/engine/Report.h"
 #include "report/engine/RowSet.h"
+#include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <unistd.h>
 
@@ -121,6 +125,8 @@ private slots:
     {
         modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
         QVERIFY(m_dir.isValid());
+        // Settings of this run alone, so tests running beside it cannot change them.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fixture"_s);
             db.setDatabaseName(m_dir.filePath(u"dados.db"_s));
@@ -399,6 +405,49 @@ private slots:
 
         closePreviews();
         QVERIFY(report.expired());
+    }
+
+    // The first preview opens at its designed size; the next ones at the size and zoom the
+    // user last left one at.
+    void previewRemembersSizeAndZoom()
+    {
+        parametros::ScopedParameterPrompt noQuestions([](engine::Report &) { return true; });
+        QSettings(u"Zarvela"_s, u"ZVPrelo"_s).clear();
+        MotorRelHelper helper;
+        QVERIFY(helper.OpenReport(m_simple));
+        const auto preview = [&] {
+            helper.PreviewReport(u"Lista"_s);
+            const QList<frmMotorRelViewer *> windows = previewWindows();
+            return windows.size() == 1 ? windows.first() : nullptr;
+        };
+
+        frmMotorRelViewer *first = preview();
+        QVERIFY(first);
+        QCOMPARE(first->size(), platform::twipsSize(11130, 6990));
+        first->resize(700, 450);
+        viewer::PageViewer *pages = first->relViewer->pageViewer();
+        pages->setZoom(viewer::ZoomMode::Percent, 1.0);
+        QWidget *port = pages->pageArea()->viewport();
+        QWheelEvent wheel(QPointF(40, 40), port->mapToGlobal(QPointF(40, 40)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(port, &wheel);
+        QCOMPARE(pages->zoomFactor(), 1.25);
+        closePreviews();
+
+        frmMotorRelViewer *second = preview();
+        QVERIFY(second);
+        QCOMPARE(second->size(), QSize(700, 450));
+        QCOMPARE(second->relViewer->geometry(), second->rect());
+        QCOMPARE(second->relViewer->pageViewer()->zoomMode(), viewer::ZoomMode::Percent);
+        QCOMPARE(second->relViewer->pageViewer()->zoomFactor(), 1.25);
+
+        // A maximised window leaves the size to come back to as it was.
+        second->showMaximized();
+        closePreviews();
+        frmMotorRelViewer *third = preview();
+        QVERIFY(third);
+        QCOMPARE(third->size(), QSize(700, 450));
     }
 
     void previewCancelledParameters()

@@ -33,6 +33,8 @@ private slots:
     void zoomModes();
     void zoomKeysAndWheel();
     void zoomBoxTakesTypedPercent();
+    void ctrlWheelZoomsAroundThePointer_data();
+    void ctrlWheelZoomsAroundThePointer();
     void paintsOnlyVisiblePages();
     void growingSourceKeepsThePosition_data();
     void growingSourceKeepsThePosition();
@@ -231,6 +233,59 @@ void TestPageViewer::zoomBoxTakesTypedPercent()
     QTest::keyClicks(box->lineEdit(), QStringLiteral("muito"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     QCOMPARE(viewer->zoomMode(), ZoomMode::FitPage);
+}
+
+void TestPageViewer::ctrlWheelZoomsAroundThePointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("in, top left") << QPoint(80, 60) << 120 << 2.0;
+    QTest::newRow("in, middle") << QPoint(400, 280) << 120 << 2.0;
+    QTest::newRow("in, bottom right") << QPoint(700, 480) << 120 << 2.0;
+    QTest::newRow("out, top left") << QPoint(80, 60) << -120 << 1.25;
+    QTest::newRow("out, bottom right") << QPoint(700, 480) << -120 << 1.25;
+}
+
+// The spot of the page under the pointer stays under the pointer.
+void TestPageViewer::ctrlWheelZoomsAroundThePointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(int, delta);
+    QFETCH(double, factor);
+    auto viewer = showViewer(std::make_shared<FakeSource>(6));
+    QVERIFY(viewer);
+    viewer->setZoom(ZoomMode::Percent, 1.5);
+    viewer::PageArea *area = viewer->pageArea();
+    viewer->setCurrentPage(2);
+    // Away from every edge, so the view is free to move both ways.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + 300);
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() / 2);
+    QVERIFY(pointer.x() < area->viewport()->width() && pointer.y() < area->viewport()->height());
+
+    // The pointed spot as a share of the page it lies on.
+    const auto spotAt = [&](const QPoint &at) {
+        for (int index = 0; index < viewer->pageCount(); ++index) {
+            const QRect rect = area->pageRectInViewport(index);
+            if (rect.contains(at))
+                return std::pair{index, QPointF(double(at.x() - rect.left()) / rect.width(),
+                                                double(at.y() - rect.top()) / rect.height())};
+        }
+        return std::pair{-1, QPointF()};
+    };
+    const auto [page, share] = spotAt(pointer);
+    QVERIFY(page >= 0);
+
+    QWheelEvent event(QPointF(pointer), area->viewport()->mapToGlobal(QPointF(pointer)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(area->viewport(), &event);
+    QCOMPARE(viewer->zoomFactor(), factor);
+    const QRect rect = area->pageRectInViewport(page);
+    const QPointF spot(rect.left() + share.x() * rect.width(), rect.top() + share.y() * rect.height());
+    QVERIFY2((spot - QPointF(pointer)).manhattanLength() <= 3,
+             qPrintable(u"(%1, %2)"_s.arg(spot.x()).arg(spot.y())));
+    QCOMPARE(viewer->currentPage(), spotAt(QPoint(0, area->viewport()->height() / 3)).first);
 }
 
 void TestPageViewer::paintsOnlyVisiblePages()

@@ -28,6 +28,9 @@ private slots:
     void currentHitIsHighlighted();
     void notFound();
     void findBarFromTheKeyboard();
+    void findIgnoresAccentsAndCase_data();
+    void findIgnoresAccentsAndCase();
+    void matchAcrossLinesIsHighlighted();
     void groupPaneHiddenWithoutGroups();
     void groupPaneListsByLevel();
     void groupClickJumps_data();
@@ -102,7 +105,9 @@ void TestViewerFind::currentHitIsHighlighted()
                       points.width() * scale, points.height() * scale)
             .toRect();
     };
-    const QList<QRectF> hits = area->hitsOn(7);
+    QList<QRectF> hits;
+    for (const viewer::TextHit &hit : area->hitsOn(7))
+        hits.append(hit.bounds());
     QCOMPARE(hits.size(), 2);
     // Sample the highlight just inside each hit's top edge, above the letters.
     const QColor current(shot.pixel(onScreen(hits.at(0)).topLeft() + QPoint(3, 2)));
@@ -152,6 +157,73 @@ void TestViewerFind::findBarFromTheKeyboard()
     QTest::keyClick(text, Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QVERIFY(viewer->pageArea()->hitsOn(3).isEmpty()); // closing the bar clears the highlight
+}
+
+void TestViewerFind::findIgnoresAccentsAndCase_data()
+{
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<int>("page"); // from 0; -1 when nowhere
+    QTest::addColumn<int>("hits");
+    QTest::newRow("joao finds João") << QStringLiteral("joao") << 2 << 1;
+    QTest::newRow("capitals and accents") << QStringLiteral("JOÃO DA SILVA") << 2 << 1;
+    QTest::newRow("acao finds Ação and AÇÃO") << QStringLiteral("acao") << 5 << 2;
+    QTest::newRow("an accent typed where there is none") << QStringLiteral("ordinária") << 5 << 1;
+    QTest::newRow("cedilla") << QStringLiteral("cobranca") << 5 << 1;
+    QTest::newRow("coracao finds Coração") << QStringLiteral("coracao") << 9 << 1;
+    QTest::newRow("another name") << QStringLiteral("joana") << -1 << 0;
+}
+
+void TestViewerFind::findIgnoresAccentsAndCase()
+{
+    QFETCH(QString, searched);
+    QFETCH(int, page);
+    QFETCH(int, hits);
+    auto source = std::make_shared<FakeSource>(12);
+    source->m_extra[2] = {QStringLiteral("Cliente: João da Silva")};
+    source->m_extra[5] = {QStringLiteral("AÇÃO ORDINARIA"), QStringLiteral("Ação de cobrança")};
+    source->m_extra[9] = {QStringLiteral("Coração de Jesus")};
+    auto viewer = showViewer(source, atActualSize);
+    QVERIFY(viewer);
+    viewer->findChild<QAction *>(QStringLiteral("find"))->trigger();
+    QCOMPARE(viewer->findNext(searched), page >= 0);
+    QCOMPARE(viewer->currentPage(), std::max(page, 0));
+    QCOMPARE(viewer->pageArea()->hitsOn(std::max(page, 0)).size(), hits);
+    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("findStatus"))->text().isEmpty(), page >= 0);
+}
+
+// A name broken over two lines is found as one occurrence, and both parts are marked as
+// the current hit from the first search on.
+void TestViewerFind::matchAcrossLinesIsHighlighted()
+{
+    auto source = std::make_shared<FakeSource>(4);
+    source->m_extra[1] = {QStringLiteral("Cliente: João da"), QStringLiteral("Silva e Filhos Ltda.")};
+    auto viewer = showViewer(source, atActualSize);
+    QVERIFY(viewer);
+    QVERIFY(viewer->findNext(QStringLiteral("joao da silva")));
+    QCOMPARE(viewer->currentPage(), 1);
+    viewer::PageArea *area = viewer->pageArea();
+    const QList<viewer::TextHit> hits = area->hitsOn(1);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().rects.size(), 2);
+
+    const QImage shot = area->viewport()->grab().toImage();
+    const QRect page = area->pageRectInViewport(1);
+    const double scale = page.width() / 595.0;
+    for (const QRectF &points : hits.first().rects) {
+        const QPoint inside = QPointF(page.left() + points.left() * scale + 3,
+                                      page.top() + points.top() * scale + 2)
+                                  .toPoint();
+        QVERIFY(shot.rect().contains(inside));
+        const QColor colour(shot.pixel(inside));
+        QVERIFY2(colour.blue() < 120 && colour.red() > 200, qPrintable(colour.name()));
+    }
+    // "Filhos", after the occurrence, is not marked: black and white only, no yellow.
+    const QRectF second = hits.first().rects.last();
+    const QPoint after = QPointF(page.left() + (second.right() + 30) * scale,
+                                 page.top() + second.top() * scale + 2)
+                             .toPoint();
+    const QColor unmarked(shot.pixel(after));
+    QVERIFY2(qAbs(unmarked.red() - unmarked.blue()) < 30, qPrintable(unmarked.name()));
 }
 
 void TestViewerFind::groupPaneHiddenWithoutGroups()

@@ -26,6 +26,12 @@ private slots:
     void finderWalksTheHits();
     void finderReportsNothing();
     void finderCountsTextAcrossItems();
+    void foldingKeepsPlaces();
+    void findIgnoresAccentsAndCase_data();
+    void findIgnoresAccentsAndCase();
+    void accentedHitCoversItsLetters();
+    void matchAcrossItems_data();
+    void matchAcrossItems();
 };
 
 void TestViewerParts::layoutStacksPagesWithGaps()
@@ -148,8 +154,13 @@ void TestViewerParts::hitsArePlacedOnTheText()
     line.kind = pages::DrawItem::Kind::Line;
     page.items.push_back(line);
 
-    const QList<QRectF> hits = viewer::findOnPage(page, QStringLiteral("TOTAL"));
-    QCOMPARE(hits.size(), 2);
+    const QList<viewer::TextHit> found = viewer::findOnPage(page, QStringLiteral("TOTAL"));
+    QCOMPARE(found.size(), 2);
+    QList<QRectF> hits;
+    for (const viewer::TextHit &hit : found) {
+        QCOMPARE(hit.rects.size(), 1); // within one item
+        hits.append(hit.rects.first());
+    }
     const pages::TextMetrics metrics(item.font);
     const double charWidth = metrics.advance(QStringLiteral("t")) * stretch; // monospaced
     QVERIFY(qAbs(hits.at(0).width() - 5 * charWidth) < 0.01);
@@ -172,13 +183,7 @@ viewer::TextFinder finderOver(const QStringList &texts)
 {
     return viewer::TextFinder(
         {[texts] { return int(texts.size()); }, [texts](int page) { return texts.at(page); },
-         [texts](int page) {
-             QList<QRectF> hits;
-             const int count = int(texts.at(page).count(QStringLiteral("ab")));
-             for (int i = 0; i < count; ++i)
-                 hits.append(QRectF(i, 0, 1, 1));
-             return hits;
-         }});
+         [texts](int page) { return int(texts.at(page).count(QStringLiteral("ab"))); }});
 }
 
 using Hit = std::pair<int, int>;
@@ -216,9 +221,149 @@ void TestViewerParts::finderCountsTextAcrossItems()
     // "a b" matches the page text but no item holds it: the page is a hit without a place.
     viewer::TextFinder finder(
         {[] { return 2; }, [](int page) { return page == 1 ? QStringLiteral("a b") : QString(); },
-         [](int) { return QList<QRectF>(); }});
+         [](int) { return 0; }});
     QCOMPARE(pair(finder.next(QStringLiteral("a b"), 0)), Hit(1, -1));
     QCOMPARE(pair(finder.next(QStringLiteral("a b"), 0)), Hit(1, -1));
+}
+
+namespace
+{
+
+pages::DrawItem textItem(const QString &text, const QRectF &rect)
+{
+    pages::DrawItem item;
+    item.rect = rect;
+    item.text = text;
+    item.font = QFont(QStringLiteral("DejaVu Sans Mono"));
+    item.font.setPointSizeF(10);
+    item.alignment = Qt::AlignLeft | Qt::AlignTop;
+    return item;
+}
+
+pages::Page pageOf(const QList<pages::DrawItem> &items)
+{
+    pages::Page page;
+    page.size = QSizeF(595, 842);
+    for (const pages::DrawItem &item : items)
+        page.items.push_back(item);
+    return page;
+}
+
+double advance(const QString &text)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSizeF(10);
+    return pages::TextMetrics(font).advance(text);
+}
+
+} // namespace
+
+void TestViewerParts::foldingKeepsPlaces()
+{
+    // Decomposed accents drop out; every folded letter points back at its source.
+    const viewer::FoldedText folded =
+        viewer::foldForSearch(QStringLiteral("AÇÃO  e\tJo") + QStringLiteral("a\u0303o"));
+    QCOMPARE(folded.text, QStringLiteral("acao e joao"));
+    QCOMPARE(folded.origin, (QList<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12}));
+}
+
+void TestViewerParts::findIgnoresAccentsAndCase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<int>("hits");
+    QTest::newRow("plain finds accented") << QStringLiteral("Cliente: João da Silva")
+                                          << QStringLiteral("joao") << 1;
+    QTest::newRow("cedilla and tilde") << QStringLiteral("Ação de cobrança") << QStringLiteral("acao")
+                                       << 1;
+    QTest::newRow("capitals with accents") << QStringLiteral("AÇÃO ORDINÁRIA")
+                                           << QStringLiteral("ação ordinaria") << 1;
+    QTest::newRow("accented finds plain") << QStringLiteral("acao e reacao")
+                                          << QStringLiteral("AÇÃO") << 2;
+    QTest::newRow("decomposed accents") << QStringLiteral("Jo") + QStringLiteral("a\u0303o")
+                                        << QStringLiteral("joão") << 1;
+    QTest::newRow("blanks of any width") << QStringLiteral("São   Paulo")
+                                         << QStringLiteral("sao paulo") << 1;
+    QTest::newRow("other letters stay apart") << QStringLiteral("jogo de cena")
+                                              << QStringLiteral("joao") << 0;
+    QTest::newRow("a blank searched must be there") << QStringLiteral("pão") << QStringLiteral("pao ")
+                                            << 0;
+}
+
+void TestViewerParts::findIgnoresAccentsAndCase()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, searched);
+    QFETCH(int, hits);
+    QCOMPARE(viewer::textMatches(text, searched), hits > 0);
+    const pages::Page page = pageOf({textItem(text, QRectF(50, 50, 400, 20))});
+    QCOMPARE(viewer::findOnPage(page, searched).size(), hits);
+}
+
+void TestViewerParts::accentedHitCoversItsLetters()
+{
+    const QString text = QStringLiteral("Ref. AÇÃO FINAL");
+    const pages::Page page = pageOf({textItem(text, QRectF(50, 50, 400, 20))});
+    const QList<viewer::TextHit> hits = viewer::findOnPage(page, QStringLiteral("acao"));
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().rects.size(), 1);
+    const QRectF rect = hits.first().rects.first();
+    QVERIFY(qAbs(rect.left() - (50 + advance(QStringLiteral("Ref. ")))) < 0.01);
+    QVERIFY(qAbs(rect.width() - advance(QStringLiteral("AÇÃO"))) < 0.01);
+}
+
+void TestViewerParts::matchAcrossItems_data()
+{
+    const double row = 14;
+    QTest::addColumn<QList<pages::DrawItem>>("items");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<int>("rects"); // of the one hit; 0 for none
+    QTest::newRow("label and value on a row")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Total geral:"), QRectF(50, 50, 100, row)),
+                                  textItem(QStringLiteral("1.234,00"), QRectF(200, 50, 80, row))}
+        << QStringLiteral("geral: 1.234") << 2;
+    QTest::newRow("runs that touch, as a line printer's bold")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Jo"), QRectF(50, 50, advance(QStringLiteral("Jo")), row)),
+                                  textItem(QStringLiteral("ão Silva"), QRectF(50 + advance(QStringLiteral("Jo")), 50, 100, row))}
+        << QStringLiteral("joao") << 2;
+    QTest::newRow("from one row to the next")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Maria da"), QRectF(50, 50, 100, row)),
+                                  textItem(QStringLiteral("Conceição"), QRectF(50, 50 + row, 100, row))}
+        << QStringLiteral("da conceicao") << 2;
+    QTest::newRow("items given out of reading order")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Conceição"), QRectF(50, 50 + row, 100, row)),
+                                  textItem(QStringLiteral("Maria da"), QRectF(50, 50, 100, row))}
+        << QStringLiteral("da conceicao") << 2;
+    QTest::newRow("three items") << QList<pages::DrawItem>{textItem(QStringLiteral("a"), QRectF(50, 50, 20, row)),
+                                                            textItem(QStringLiteral("b"), QRectF(100, 50, 20, row)),
+                                                            textItem(QStringLiteral("c"), QRectF(150, 50, 20, row))}
+                                 << QStringLiteral("a b c") << 3;
+    QTest::newRow("apart items do not run together")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Maria"), QRectF(50, 50, 100, row)),
+                                  textItem(QStringLiteral("Silva"), QRectF(50, 50 + row, 100, row))}
+        << QStringLiteral("mariasilva") << 0;
+}
+
+void TestViewerParts::matchAcrossItems()
+{
+    QFETCH(QList<pages::DrawItem>, items);
+    QFETCH(QString, searched);
+    QFETCH(int, rects);
+    const QList<viewer::TextHit> hits = viewer::findOnPage(pageOf(items), searched);
+    QCOMPARE(hits.size(), rects > 0 ? 1 : 0);
+    if (rects == 0)
+        return;
+    const viewer::TextHit &hit = hits.first();
+    QCOMPARE(hit.rects.size(), rects);
+    // Each piece lies on its own item; together they read in order.
+    for (const QRectF &rect : hit.rects) {
+        const bool onAnItem = std::any_of(items.cbegin(), items.cend(), [&](const pages::DrawItem &item) {
+            return item.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(rect);
+        });
+        QVERIFY(onAnItem);
+    }
+    QVERIFY(hit.bounds().contains(hit.rects.first()));
+    QVERIFY(hit.rects.first().top() <= hit.rects.last().top());
 }
 
 QTEST_MAIN(TestViewerParts)
