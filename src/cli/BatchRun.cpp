@@ -93,6 +93,7 @@ QList<Item> plan(const CommandLine &line, const QString &printer)
             item.job.print = PrintTarget{printer, line.copies};
         } else if (!line.outputIsFolder) {
             item.job.pdfPath = line.output;
+            item.job.xlsxLayout = line.xlsxLayout;
             item.job.pngFolder = line.pngFolder;
         } else {
             const QString name = baseName(input);
@@ -169,6 +170,9 @@ QString successLine(const Item &item)
             line += u" (%1 cópias)"_s.arg(item.job.print->copies);
         return line;
     }
+    if (writesRows(item.job))
+        return grouped(pages) + (pages == 1 ? u" linha de dados gravada"_s : u" linhas de dados gravadas"_s)
+               + u" em "_s + native(item.job.pdfPath);
     return count +
            u" %1 em %2"_s.arg(pages == 1 ? u"gravada"_s : u"gravadas"_s, native(item.job.pdfPath));
 }

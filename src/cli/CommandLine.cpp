@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-enum class Option { Output, Png, Pages, Param, Print, Printer, Copies, Jobs };
+enum class Option { Output, Png, Pages, Param, Print, Printer, Copies, Jobs, XlsxLayout };
 
 struct OptionInfo {
     QString longName;
@@ -27,6 +27,7 @@ const QList<OptionInfo> &optionTable()
         {u"pages"_s, {}, Option::Pages, true},     {u"param"_s, {}, Option::Param, true},
         {u"print"_s, {}, Option::Print, false},    {u"printer"_s, {}, Option::Printer, true},
         {u"copies"_s, {}, Option::Copies, true},   {u"jobs"_s, u'j', Option::Jobs, true},
+        {u"xlsx-layout"_s, {}, Option::XlsxLayout, false},
     };
     return all;
 }
@@ -84,6 +85,7 @@ public:
             break;
         }
         case Option::Print: m_line.print = true; break;
+        case Option::XlsxLayout: m_line.xlsxLayout = true; break;
         case Option::Printer: m_line.printer = value; break;
         case Option::Copies:
             if (!positiveNumber(value, 999, m_line.copies))
@@ -194,6 +196,13 @@ bool CommandLine::parse(const QStringList &arguments, CommandLine &line, QString
     }
     if (!line.print) {
         line.outputIsFolder = line.output.endsWith(u'/') || line.inputs.size() > 1;
+        const QString suffix = QFileInfo(line.output).suffix().toLower();
+        if (!line.outputIsFolder && !suffix.isEmpty() &&
+            !QStringList{u"pdf"_s, u"xlsx"_s, u"csv"_s, u"txt"_s}.contains(suffix)) {
+            message = u"Não sei gravar arquivos '.%1': a saída deve terminar em .pdf, .xlsx, "
+                      ".csv ou .txt."_s.arg(suffix);
+            return false;
+        }
         if (line.inputs.size() > 1 && !line.output.endsWith(u'/') &&
             !QFileInfo(line.output).isDir()) {
             message =
@@ -219,10 +228,14 @@ ou os imprime. Um arquivo .rpt (em qualquer caixa) vai para o motor de
 relatórios; qualquer outro é lido como relatório em texto.
 
 Opções:
-  -o, --output SAÍDA      o PDF a gravar; com "/" no fim (-o PASTA/), a pasta
+  -o, --output SAÍDA      o arquivo a gravar, no formato da sua extensão: .pdf,
+                          .xlsx (planilha só com os dados; --xlsx-layout: como
+                          as páginas), .csv (os dados, separados por ';') ou
+                          .txt (o texto das páginas); com "/" no fim (-o PASTA/), a pasta
                           onde cada ARQUIVO gera NOME.pdf (NOME: o nome do
                           arquivo sem a extensão); com vários arquivos, SAÍDA
                           é sempre uma pasta
+      --xlsx-layout       com -o NOME.xlsx, a planilha reproduz as páginas
       --png IMAGENS       grava também uma imagem por página na pasta IMAGENS
                           (pagina-0001.png, ...); com -o PASTA/, em IMAGENS/NOME
       --pages PÁGINAS     só estas páginas, contadas a partir de 1: 2-5, 7 ou
@@ -253,6 +266,7 @@ Códigos de saída:
 
 Exemplos:
   zvprelo-render vendas.rpt -o vendas.pdf --pages 2-5
+  zvprelo-render vendas.rpt -o vendas.xlsx
   zvprelo-render -j 2 -o faturas/ lote/*.rpt lote/*.txt
   zvprelo-render vendas.rpt --print --printer Financeiro --copies 2
 )"_s;

@@ -8,6 +8,10 @@
 
 #include "errors/modErros.h"
 #include "files/modFiles.h"
+#include "exports/CsvExport.h"
+#include "exports/ReportData.h"
+#include "exports/TextExport.h"
+#include "exports/XlsxExport.h"
 #include "pages/OutputFile.h"
 #include "pages/PageExport.h"
 #include "pages/PagePrinting.h"
@@ -67,7 +71,7 @@ QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &te
     return text;
 }
 
-std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const RenderProgress &progress)
+std::shared_ptr<engine::Report> openReport(const RenderJob &job)
 {
     const auto report = engine::Application().OpenReport(job.input);
     for (const auto &[name, value] : job.parameters) {
@@ -79,6 +83,12 @@ std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const Rende
             engine::raise(engine::MissingParameter,
                           u"O parâmetro '%1' não tem valor: informe --param %1=VALOR."_s.arg(p->Name()));
     }
+    return report;
+}
+
+std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const RenderProgress &progress)
+{
+    const auto report = openReport(job);
     std::function<bool(int)> onLayout;
     if (progress.layout)
         onLayout = [&progress](int percent) {
@@ -148,7 +158,45 @@ QList<int> documentNumbers(const SelectedPages &source)
     return numbers;
 }
 
+// The pages in the format the output asks for.
+pages::ExportResult writeDocument(const pages::PageSource &source, const RenderJob &job,
+                                  bool isReport, const pages::Progress &progress)
+{
+    switch (outputFormat(job.pdfPath)) {
+    case OutputFormat::Text: return exports::writeText(source, job.pdfPath, progress);
+    case OutputFormat::Xlsx:
+        return isReport ? exports::writeXlsxLayout(source, job.pdfPath, progress)
+                        : exports::writeXlsxLines(source, job.pdfPath, progress);
+    case OutputFormat::Csv:
+        return pages::ExportResult::failure(
+            u"Um relatório em texto não tem colunas de dados para um CSV: use .txt ou .xlsx."_s);
+    case OutputFormat::Pdf: break;
+    }
+    pages::PdfOptions options;
+    options.title = QFileInfo(job.input).fileName();
+    return pages::writePdf(source, job.pdfPath, progress, options);
+}
+
 } // namespace
+
+OutputFormat outputFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"xlsx"_s)
+        return OutputFormat::Xlsx;
+    if (suffix == u"csv"_s)
+        return OutputFormat::Csv;
+    if (suffix == u"txt"_s)
+        return OutputFormat::Text;
+    return OutputFormat::Pdf;
+}
+
+bool writesRows(const RenderJob &job)
+{
+    const OutputFormat format = outputFormat(job.pdfPath);
+    return !job.print && job.input.right(4).toLower() == u".rpt"_s
+           && (format == OutputFormat::Csv || (format == OutputFormat::Xlsx && !job.xlsxLayout));
+}
 
 int render(const RenderJob &job, QString &message, const RenderProgress &progress)
 {
@@ -169,6 +217,20 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
             return -1;
 
         const bool isReport = job.input.right(4).toLower() == u".rpt"_s;
+        // A report's data rows need no page layout.
+        if (writesRows(job)) {
+            const auto report = openReport(job); // the rows read it while they are written
+            const auto data = exports::reportData(*report);
+            const pages::ExportResult written =
+                outputFormat(job.pdfPath) == OutputFormat::Csv
+                    ? exports::writeCsv(*data, job.pdfPath, {}, inputs)
+                    : exports::writeXlsxData(*data, job.pdfPath, {}, inputs);
+            if (!written.ok()) {
+                message = written.error;
+                return -1;
+            }
+            return written.pagesWritten;
+        }
         const std::shared_ptr<pages::PageSource> whole =
             isReport ? reportPages(job, progress) : textPages(job);
         const std::shared_ptr<SelectedPages> source = selectedPages(whole, job, message);
@@ -190,10 +252,8 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
             if (!images->write(*source, message, documentNumbers(*source), onImage))
                 return -1;
         }
-        pages::PdfOptions options;
-        options.title = QFileInfo(job.input).fileName();
         const pages::ExportResult written =
-            pages::writePdf(*source, job.pdfPath, reporter(progress, Stage::Pdf), options);
+            writeDocument(*source, job, isReport, reporter(progress, Stage::Pdf));
         if (!written.ok()) {
             message = written.error;
             return -1;

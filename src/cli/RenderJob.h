@@ -19,6 +19,13 @@ struct PrintTarget
 
 // One headless rendering: a report definition (".rpt", any case) or a text report to a
 // PDF, and optionally one PNG per page, or to a printer; all pages or some of them.
+// What the output's extension asks for; anything else is a PDF.
+enum class OutputFormat { Pdf, Xlsx, Csv, Text };
+OutputFormat outputFormat(const QString &path);
+// True when the job writes data rows (CSV, data-only workbook) and its count is rows.
+struct RenderJob;
+bool writesRows(const RenderJob &job);
+
 struct RenderJob
 {
     QString input;
@@ -28,6 +35,7 @@ struct RenderJob
     PageSelection pages;
     std::optional<PrintTarget> print;
     QStringList otherInputs; // the batch's other files: no output may go over them
+    bool xlsxLayout = false;
 };
 
 // What a running job tells its caller. Every member may be left empty.

@@ -221,6 +221,51 @@ private slots:
         QVERIFY(!QImage(QDir(pngs).filePath(u"pagina-0003.png"_s)).isNull());
     }
 
+    // The output's extension chooses the format; the last line counts pages, or data rows.
+    void formatsByExtension_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("report data to CSV") << u"vendas-por-regiao.rpt"_s << u"v.csv"_s << QStringList()
+                                            << QByteArray("\xEF\xBB\xBFGrupo 1;") << u"360"_s;
+        QTest::newRow("report data to a workbook") << u"vendas-por-regiao.rpt"_s << u"v.xlsx"_s
+                                                   << QStringList() << QByteArray("PK") << u"360"_s;
+        QTest::newRow("report pages to a workbook")
+            << u"vendas-por-regiao.rpt"_s << u"p.xlsx"_s << QStringList{u"--xlsx-layout"_s}
+            << QByteArray("PK") << u"9"_s;
+        QTest::newRow("text report to text") << u"vendas-cp1252.txt"_s << u"t.txt"_s << QStringList()
+                                             << QByteArray("ZV PAPELARIA") << u"3"_s;
+    }
+
+    void formatsByExtension()
+    {
+        QFETCH(QString, example);
+        QFETCH(QString, output);
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, starts);
+        QFETCH(QString, lastLine);
+        const QString path = m_dir.filePath(output);
+        const Run run = render(QStringList{QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/") + example,
+                                           u"-o"_s, path} + extra);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out.trimmed().split(u'\n').last(), lastLine);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(starts));
+    }
+
+    void unknownFormatIsAUsageError()
+    {
+        const QString path = m_dir.filePath(u"saida.doc"_s);
+        const Run run = render({QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-lista.rpt"), u"-o"_s, path});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(u".pdf, .xlsx, .csv ou .txt"_s), qPrintable(run.err));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void badParameterNamesWhatWasTyped_data()
     {
         QTest::addColumn<QString>("param");
