@@ -231,10 +231,10 @@ Opções:
   -o, --output SAÍDA      o arquivo a gravar, no formato da sua extensão: .pdf,
                           .xlsx (planilha só com os dados; --xlsx-layout: como
                           as páginas), .csv (os dados, separados por ';') ou
-                          .txt (o texto das páginas); com "/" no fim (-o PASTA/), a pasta
-                          onde cada ARQUIVO gera NOME.pdf (NOME: o nome do
-                          arquivo sem a extensão); com vários arquivos, SAÍDA
-                          é sempre uma pasta
+                          .txt (o texto das páginas); com "/" no fim
+                          (-o PASTA/), a pasta onde cada ARQUIVO gera
+                          NOME.pdf (NOME: o nome do arquivo sem a extensão);
+                          com vários arquivos, SAÍDA é sempre uma pasta
       --xlsx-layout       com -o NOME.xlsx, a planilha reproduz as páginas
       --png IMAGENS       grava também uma imagem por página na pasta IMAGENS
                           (pagina-0001.png, ...); com -o PASTA/, em IMAGENS/NOME
