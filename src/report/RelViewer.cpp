@@ -1,5 +1,7 @@
 #include "RelViewer.h"
 
+#include "exports/ReportData.h"
+
 #include "ParameterPrompt.h"
 
 #include "report/engine/LaidOutReport.h"
@@ -58,6 +60,9 @@ bool RelViewer::ViewReport()
     };
     try {
         m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report, nullptr, onProgress));
+        // The data exports read the report's records themselves, without its pages.
+        const std::shared_ptr<engine::Report> report = m_report;
+        m_viewer->setDataRowsProvider([report] { return exports::reportData(*report); });
     } catch (const ErrRaised &raised) {
         if (raised.err().Number == engine::Cancelled)
             return false;

@@ -5,6 +5,10 @@
 #include "JobFeedback.h"
 #include "PageArea.h"
 #include "ViewerDialogs.h"
+
+#include "exports/CsvExport.h"
+#include "exports/TextExport.h"
+#include "exports/XlsxExport.h"
 #include "ViewerToolBar.h"
 #include "errors/modErros.h"
 #include "pages/PageExport.h"
@@ -374,16 +378,83 @@ QString PageViewer::suggestedPdfPath() const
     return QDir(folder).filePath(fileNameFor(m_title) + QStringLiteral(".pdf"));
 }
 
+namespace
+{
+
+const QString kTypePdf = QStringLiteral("Documento PDF (*.pdf)");
+const QString kTypeData = QStringLiteral("Planilha, só os dados (*.xlsx)");
+const QString kTypeLayout = QStringLiteral("Planilha, como as páginas (*.xlsx)");
+const QString kTypeCsv = QStringLiteral("CSV, só os dados (*.csv)");
+const QString kTypeLines = QStringLiteral("Planilha, uma linha do relatório por linha (*.xlsx)");
+const QString kTypeText = QStringLiteral("Texto (*.txt)");
+
+QString extensionOf(const QString &type)
+{
+    const qsizetype star = type.lastIndexOf(QStringLiteral("*."));
+    return star < 0 ? QStringLiteral("pdf") : type.mid(star + 2).chopped(1);
+}
+
+} // namespace
+
+QStringList PageViewer::exportTypes() const
+{
+    if (m_dataRows)
+        return {kTypePdf, kTypeData, kTypeLayout, kTypeCsv};
+    return {kTypePdf, kTypeLines, kTypeText};
+}
+
 void PageViewer::exportPdf()
 {
     if (!m_source || pageCount() == 0)
         return;
-    QString path = ViewerDialogs::current().askPdfPath(suggestedPdfPath(), this);
+    // The last choice and folder are offered again.
+    QSettings settings = viewerSettings();
+    QString type = settings.value(QStringLiteral("exportar/tipo")).toString();
+    const QStringList types = exportTypes();
+    if (!types.contains(type))
+        type = types.first();
+    QString suggested = suggestedPdfPath();
+    const QString folder = settings.value(QStringLiteral("exportar/pasta")).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        suggested = QDir(folder).filePath(QFileInfo(suggested).fileName());
+    suggested = QFileInfo(suggested).path() + u'/' + QFileInfo(suggested).completeBaseName()
+                + u'.' + extensionOf(type);
+    QString path = ViewerDialogs::current().askExportPath(suggested, types, type, this);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    exportPdfTo(path);
+        path += u'.' + extensionOf(type);
+    settings.setValue(QStringLiteral("exportar/tipo"), type);
+    settings.setValue(QStringLiteral("exportar/pasta"), QFileInfo(path).absolutePath());
+    exportTo(path, type);
+}
+
+bool PageViewer::exportTo(const QString &path, const QString &type)
+{
+    if (!m_source)
+        return false;
+    if (type.isEmpty() || type == kTypePdf)
+        return exportPdfTo(path);
+    const std::shared_ptr<pages::PageSource> source = m_source;
+    pages::ExportResult result = pages::ExportResult::failure(QString());
+    modErros::Show(kModulo, QStringLiteral("exportTo()"), [&] {
+        JobFeedback job(QStringLiteral("Exportando…"), this);
+        if (type == kTypeLayout)
+            result = exports::writeXlsxLayout(*source, path, job.progress());
+        else if (type == kTypeLines)
+            result = exports::writeXlsxLines(*source, path, job.progress());
+        else if (type == kTypeText)
+            result = exports::writeText(*source, path, job.progress());
+        else if (m_dataRows && (type == kTypeData || type == kTypeCsv)) {
+            const std::unique_ptr<exports::DataRows> data = m_dataRows();
+            result = type == kTypeCsv
+                         ? exports::writeCsv(*data, path, job.progress(), source->inputFiles())
+                         : exports::writeXlsxData(*data, path, job.progress(), source->inputFiles());
+        }
+    });
+    if (result.failed() && !result.error.isEmpty())
+        platform::MsgBox(result.error, platform::MsgIcon::Exclamation);
+    return result.ok();
 }
 
 bool PageViewer::exportPdfTo(const QString &path)

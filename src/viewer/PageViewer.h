@@ -6,9 +6,15 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QSplitter;
+
+namespace exports
+{
+class DataRows;
+}
 
 namespace pages
 {
@@ -54,6 +60,13 @@ public:
     void exportPdf();
     // Writes the PDF without asking; false (after telling the user) when it fails.
     bool exportPdfTo(const QString &path);
+    // Writes the pages (or the report's data) in the format of `type`, one of exportTypes().
+    bool exportTo(const QString &path, const QString &type);
+    QStringList exportTypes() const;
+    // A report's data rows, for the spreadsheet and CSV exports of its data; none for a
+    // text report, which exports its lines instead.
+    using DataRowsProvider = std::function<std::unique_ptr<exports::DataRows>()>;
+    void setDataRowsProvider(DataRowsProvider provider) { m_dataRows = std::move(provider); }
     void refresh();
 
     const ViewerActions &actions() const { return m_actions; }
@@ -76,6 +89,7 @@ private:
     QString suggestedPdfPath() const;
 
     std::shared_ptr<pages::PageSource> m_source;
+    DataRowsProvider m_dataRows;
     QString m_title;
     ViewerActions m_actions;
     PageArea *m_area = nullptr;

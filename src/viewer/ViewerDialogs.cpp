@@ -28,6 +28,18 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
+    QString askExportPath(const QString &suggestedPath, const QStringList &types,
+                          QString &chosenType, QWidget *parent) override
+    {
+        const platform::ScopedCursorPause pause;
+        QString selected = types.contains(chosenType) ? chosenType : types.value(0);
+        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar"),
+                                                          suggestedPath, types.join(QStringLiteral(";;")),
+                                                          &selected);
+        chosenType = selected;
+        return path;
+    }
+
     QString askPdfPath(const QString &suggestedPath, QWidget *parent) override
     {
         const platform::ScopedCursorPause pause;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -19,6 +20,15 @@ public:
     virtual bool askPrint(QPrinter &printer, int pageCount, int currentPage, QWidget *parent) = 0;
     // The path to export a PDF to; empty if cancelled.
     virtual QString askPdfPath(const QString &suggestedPath, QWidget *parent) = 0;
+    // Asks where to export and in which of `types` (file-dialog filters, the first is PDF);
+    // `chosenType` comes in as the last choice and goes out as this one. Dialogs that know
+    // only PDF answer through askPdfPath().
+    virtual QString askExportPath(const QString &suggestedPath, const QStringList &types,
+                                  QString &chosenType, QWidget *parent)
+    {
+        chosenType = types.value(0);
+        return askPdfPath(suggestedPath, parent);
+    }
 
     // The installed dialogs: the innermost ScopedViewerDialogs, or the real ones.
     static ViewerDialogs &current();

@@ -12,6 +12,8 @@
 #include "report/engine/Report.h"
 #include "pages/PageSource.h"
 #include "viewer/PageViewer.h"
+#include "viewer/ScopedViewerDialogs.h"
+#include "viewer/ViewerDialogs.h"
 
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
@@ -127,6 +129,55 @@ private slots:
         QTRY_COMPARE(pages->pageCount(), 2);
         QVERIFY(pages->source()->pageText(0).contains(u"Nova 1"_s));
         QCOMPARE(boxes.messages().size(), 1);
+    }
+
+    // The preview's export offers the report's data; the text window its lines and text.
+    void exportChoices()
+    {
+        struct ChoosingDialogs final : viewer::ViewerDialogs
+        {
+            QString path, type;
+            QStringList offered;
+            bool askPrint(QPrinter &, int, int, QWidget *) override { return false; }
+            QString askPdfPath(const QString &, QWidget *) override { return {}; }
+            QString askExportPath(const QString &, const QStringList &types, QString &chosen,
+                                  QWidget *) override
+            {
+                offered = types;
+                chosen = type;
+                return path;
+            }
+        } dialogs;
+        viewer::ScopedViewerDialogs scope(dialogs);
+        platform::ScopedMessageBoxFake boxes;
+        QTemporaryDir dir;
+        frmZVPrelo w;
+        w.txtArquivo->setText(kExamples + u"/vendas-lista.rpt"_s);
+        w.cmdVisualizar_Click();
+        viewer::PageViewer *preview = visibleWindows<frmMotorRelViewer>().first()->relViewer->pageViewer();
+
+        dialogs.type = u"CSV, só os dados (*.csv)"_s;
+        dialogs.path = dir.filePath(u"vendas"_s); // the extension comes from the type
+        preview->exportPdf();
+        QVERIFY(dialogs.offered.contains(u"Planilha, só os dados (*.xlsx)"_s));
+        QFile csv(dir.filePath(u"vendas.csv"_s));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QVERIFY(lines.first().startsWith("\xEF\xBB\xBF"));
+        QVERIFY(lines.size() > 100);
+
+        w.txtArquivo->setText(kExamples + u"/vendas-cp1252.txt"_s);
+        w.cmdVisualizar_Click();
+        viewer::PageViewer *text = visibleWindows<folha::TextReportWindow>().first()->pageViewer();
+        QTRY_COMPARE(text->pageCount(), 3);
+        dialogs.type = u"Texto (*.txt)"_s;
+        dialogs.path = dir.filePath(u"vendas.txt"_s);
+        text->exportPdf();
+        QVERIFY(!dialogs.offered.contains(u"CSV, só os dados (*.csv)"_s));
+        QFile txt(dialogs.path);
+        QVERIFY(txt.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(txt.readAll()).contains(u"Antônio Ribeiro"_s));
+        QVERIFY(boxes.messages().isEmpty());
     }
 
     void parametersAreAskedAndFeedTheEngine()
