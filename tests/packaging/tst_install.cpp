@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("zvprelo") << QStringLiteral("zvprelo")
                                  << QStringLiteral("zvprelo [arquivo]");
         QTest::newRow("zvprelo-render") << QStringLiteral("zvprelo-render")
-                                        << QStringLiteral("zvprelo-render arquivo -o saida.pdf");
+                                        << QStringLiteral("zvprelo-render [opções] arquivo... -o saida");
     }
 
     void manualPagesRenderInPortuguese()
