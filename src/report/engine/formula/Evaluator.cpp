@@ -3,6 +3,8 @@
 
 #include "report/engine/EngineError.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cmath>
 
@@ -205,8 +207,12 @@ Value Evaluator::evaluateChain(const Node &node)
 {
     if (node.op == Op::Concat) {
         QString text;
-        for (int i = 0; i < node.count; ++i)
+        for (int i = 0; i < node.count; ++i) {
             text += formatText(evaluate(m_program.child(node, i)));
+            if (text.size() > kMaxTextLength)
+                fail(node.position, QStringLiteral("o texto resultante passaria de %1 caracteres")
+                                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
+        }
         return text;
     }
     Value result = evaluate(m_program.child(node, 0));

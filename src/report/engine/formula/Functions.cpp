@@ -1,5 +1,7 @@
 #include "report/engine/formula/Evaluator.h"
 
+#include <QLocale>
+
 #include <climits>
 #include <cmath>
 
@@ -272,7 +274,12 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
         const QString &find = args.text(1);
         if (find.isEmpty())
             return args.text(0);
-        return QString(args.text(0)).replace(find, args.text(2));
+        const QString &text = args.text(0), &replacement = args.text(2);
+        const qsizetype grown = text.count(find) * (replacement.size() - find.size());
+        if (text.size() + grown > kMaxTextLength)
+            args.fail(QStringLiteral("o texto resultante passaria de %1 caracteres")
+                          .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
+        return QString(text).replace(find, replacement);
     }
     case Function::Round: return roundHalfAwayFromZero(args.number(0), args.decimals(1));
     case Function::Abs: return std::abs(args.number(0));

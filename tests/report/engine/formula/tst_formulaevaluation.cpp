@@ -247,6 +247,12 @@ private slots:
         QTest::newRow("division by zero")
             << u"1 + 2 / 0"_s << head + u"na posição 7: divisão por zero"_s;
         QTest::newRow("mod by zero") << u"5 mod 0"_s << head + u"na posição 3: divisão por zero"_s;
+        // A text that doubles at every call is stopped before it takes all memory.
+        QString doubling = u"\"ab\""_s;
+        for (int i = 0; i < 22; ++i)
+            doubling = u"Replace("_s + doubling + u", \"a\", \"aa\")"_s;
+        QTest::newRow("text past a million characters")
+            << doubling << head + u"na posição 17: Replace: o texto resultante passaria de 1.048.576 caracteres"_s;
         QTest::newRow("text times number")
             << u"\"a\" * 2"_s
             << head + u"na posição 5: tipo incorreto: o operador '*' não se aplica a texto e número"_s;
