@@ -222,13 +222,36 @@ QRect PageArea::pageRectInViewport(int index) const
     return m_layout.pageRect(index).translated(columnLeft(), -verticalScrollBar()->value());
 }
 
+pages::Page PageArea::failurePage(int index, const QString &why) const
+{
+    pages::Page page;
+    page.size = modErros::Swallow([&] { return m_source->pageSize(index); }, QSizeF(595, 842));
+    if (page.size.width() < 144 || page.size.height() < 144)
+        page.size = QSizeF(595, 842);
+    pages::DrawItem note;
+    note.rect = QRectF(36, 36, page.size.width() - 72, 60);
+    note.text = QStringLiteral("Esta página não pôde ser montada. %1").arg(why);
+    note.font = QFont(QStringLiteral("DejaVu Sans"));
+    note.font.setPointSizeF(10);
+    note.alignment = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    note.color = QColor(0x8B, 0x1A, 0x1A);
+    page.items.push_back(note);
+    page.text = note.text;
+    return page;
+}
+
 const pages::Page *PageArea::cachedPage(int index) const
 {
     if (pages::Page *page = m_pages.object(index))
         return page;
     auto *page = new pages::Page;
-    // A page the source cannot give is shown blank; painting must never raise.
-    *page = modErros::Swallow([&] { return m_source->page(index); }, pages::Page());
+    // Painting must never raise: a page the source cannot give says why instead.
+    try {
+        *page = m_source->page(index);
+    } catch (...) {
+        modErros::CaptureCurrentException();
+        *page = failurePage(index, Err.Description);
+    }
     m_pages.insert(index, page);
     return page;
 }

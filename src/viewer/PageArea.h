@@ -81,6 +81,7 @@ private:
     void followScroll();
     int columnLeft() const;
     const pages::Page *cachedPage(int index) const;
+    pages::Page failurePage(int index, const QString &why) const;
     void paintPage(QPainter &painter, int index, const QRect &target);
 
     pages::PageSource *m_source = nullptr;

@@ -39,6 +39,7 @@ private slots:
     void growingSourceKeepsThePosition_data();
     void growingSourceKeepsThePosition();
     void failingPageIsShownBlank();
+    void failingPageShowsWhy();
     void settingsRemembered();
     void texts();
     void ownIcons_data();
@@ -348,6 +349,19 @@ void TestPageViewer::failingPageIsShownBlank()
     const QRect page = viewer->pageArea()->pageRectInViewport(0);
     QCOMPARE(QColor(shot.pixel(page.center())), QColor(Qt::white));
     QVERIFY(source->m_fetched.contains(0));
+}
+
+// The page that failed says why, in its own corner, instead of staying silently blank.
+void TestPageViewer::failingPageShowsWhy()
+{
+    auto source = std::make_shared<FakeSource>(3);
+    source->m_failingPage = 1;
+    auto viewer = showViewer(source);
+    QVERIFY(viewer);
+    const pages::Page page = viewer->pageArea()->page(1);
+    QCOMPARE(page.text, QStringLiteral("Esta página não pôde ser montada. Falha de leitura"));
+    QCOMPARE(page.size, source->pageSize(1));
+    QVERIFY(viewer->pageArea()->page(0).text.startsWith(QStringLiteral("Página 1")));
 }
 
 void TestPageViewer::settingsRemembered()
