@@ -76,6 +76,14 @@ const Formula &ReportFormulas::at(int index) const
     return m_formulas[static_cast<std::size_t>(index)];
 }
 
+int ReportFormulas::indexOf(const Formula &formula) const
+{
+    const Formula *first = m_formulas.data();
+    if (&formula < first || &formula >= first + m_formulas.size())
+        return -1;
+    return static_cast<int>(&formula - first);
+}
+
 const Formula &ReportFormulas::of(const ReportObject &object) const
 {
     Q_ASSERT(object.m_id >= 0 && static_cast<std::size_t>(object.m_id) < m_ofObject.size());

@@ -26,6 +26,8 @@ public:
 
     int count() const { return static_cast<int>(m_formulas.size()); }
     const Formula &at(int index) const;
+    // The number of `formula` when it is one of these (not a copy), or -1.
+    int indexOf(const Formula &formula) const;
 
     // The formula of a field object (every field object has one).
     const Formula &of(const ReportObject &object) const;

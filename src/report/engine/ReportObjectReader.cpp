@@ -176,6 +176,9 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
             parsed.main.checkNames();
             parsed.sub = Formula::parse(object->m_name, sub);
             parsed.sub.checkNames();
+            // The subreport's records are matched on this side before its summaries exist.
+            if (!parsed.sub.summaries().empty())
+                link.fail(QStringLiteral("o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos"));
             object->m_links.push_back(std::move(parsed));
         }
         break;

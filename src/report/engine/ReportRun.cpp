@@ -49,11 +49,12 @@ void ReportRun::registerFormulas()
 // Every summary any formula holds gets a slot; its group level is settled now.
 void ReportRun::setUpSummaries()
 {
+    m_firstSlot.assign(static_cast<std::size_t>(m_formulas.count()), -1);
     for (int f = 0; f < m_formulas.count(); ++f) {
         const auto &refs = m_formulas.at(f).summaries();
         if (refs.empty())
             continue;
-        m_firstSlot.insert(m_formulas.at(f).name(), static_cast<int>(m_slots.size()));
+        m_firstSlot[static_cast<std::size_t>(f)] = static_cast<int>(m_slots.size());
         for (int i = 0; i < static_cast<int>(refs.size()); ++i)
             m_slots.push_back({f, i, levelFor(refs[i], m_formulas.at(f)), refs[i].function});
     }
@@ -316,10 +317,14 @@ QVariant ReportRun::summaryValue(const Formula &formula, int index)
         raise(FormulaEvaluation, QStringLiteral("A fórmula %1 usa um resumo onde os resumos ainda não são conhecidos "
                                                 "(na seleção, na ordenação, nos grupos ou dentro de outro resumo).")
                                      .arg(formula.name()));
-    const int first = m_firstSlot.value(formula.name(), -1);
-    if (first < 0)
+    // Slots belong to this run's own formulas; a formula of another run (a subreport's, or a
+    // link's) must not reach into them, whatever its name.
+    const int number = m_formulas.indexOf(formula);
+    const int first = number < 0 ? -1 : m_firstSlot[static_cast<std::size_t>(number)];
+    if (first < 0 || index < 0 || index >= static_cast<int>(formula.summaries().size()))
         raise(FormulaEvaluation, QStringLiteral("O resumo da fórmula %1 não foi preparado.").arg(formula.name()));
     const int s = first + index;
+    Q_ASSERT(s < static_cast<int>(m_slots.size()));
     const SummarySlot &slot = m_slots[s];
     int instance = 0;
     if (slot.level >= 0) {

@@ -90,7 +90,7 @@ private:
     std::vector<int> m_records;
 
     std::vector<SummarySlot> m_slots;
-    QHash<QString, int> m_firstSlot; // by formula name
+    std::vector<int> m_firstSlot; // by formula number; -1 for a formula without summaries
     std::vector<std::vector<QVariant>> m_summaryValues; // slot, instance
     bool m_summariesReady = false;
 

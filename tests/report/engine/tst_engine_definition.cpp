@@ -118,6 +118,12 @@ void tst_EngineDefinition::malformed_data()
     QTest::newRow("huge negative summary group")
         << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "group": -1e10, "width": 10}]}]})")
         << QStringLiteral("a chave 'group' deve ser um número inteiro");
+    QTest::newRow("summary on a link's subreport side")
+        << QByteArray(R"json({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+                         {"type": "subreport", "name": "Metas", "subreport": "S", "width": 10,
+                          "links": [{"main": "{T.x}", "sub": "Sum({U.y})"}]}]}],
+                         "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 10}]}]})json")
+        << QStringLiteral("links[0]: o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos");
     // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
     // of 4000 each.
     QTest::newRow("section taller than the room between page header and footer")
