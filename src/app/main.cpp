@@ -1,8 +1,12 @@
 #include "ZVApplication.h"
 #include "frmZVPrelo.h"
 
+#include "errors/LibraryMessages.h"
+
 int main(int argc, char *argv[])
 {
+    // The user sees our messages; Qt's and libraries' notes stay out of the terminal.
+    libraryMessages::install();
     ZVApplication app(argc, argv);
     // Preview windows outlive the main window; the program ends with the last window.
     app.setQuitOnLastWindowClosed(true);

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "errors/LibraryMessages.h"
+
 #include <QLocale>
 
 #include <cstdio>
@@ -24,7 +26,7 @@ void writeLine(std::FILE *stream, const QString &line)
 int terminalColumns()
 {
     winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+    if (::ioctl(libraryMessages::ownErrorDescriptor(), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
         return size.ws_col;
     return 80;
 }
@@ -35,7 +37,7 @@ Console::Console(bool showProgress) : m_showProgress(showProgress) {}
 
 bool Console::errorIsTerminal()
 {
-    return ::isatty(STDERR_FILENO) == 1;
+    return ::isatty(libraryMessages::ownErrorDescriptor()) == 1;
 }
 
 void Console::out(const QString &line)
@@ -49,7 +51,7 @@ void Console::err(const QString &line)
 {
     QMutexLocker lock(&m_mutex);
     clearProgress();
-    writeLine(stderr, line);
+    writeLine(libraryMessages::ownErrorStream(), line);
 }
 
 void Console::progress(const QString &text, bool force)
@@ -61,8 +63,8 @@ void Console::progress(const QString &text, bool force)
         return;
     m_sinceUpdate.start();
     const QString shown = text.left(terminalColumns() - 1);
-    std::fputs(("\r"_ba + shown.toUtf8() + "\x1b[K"_ba).constData(), stderr);
-    std::fflush(stderr);
+    std::fputs(("\r"_ba + shown.toUtf8() + "\x1b[K"_ba).constData(), libraryMessages::ownErrorStream());
+    std::fflush(libraryMessages::ownErrorStream());
     m_progressShown = true;
 }
 
@@ -76,8 +78,8 @@ void Console::clearProgress()
 {
     if (!m_progressShown)
         return;
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    std::fputs("\r\x1b[K", libraryMessages::ownErrorStream());
+    std::fflush(libraryMessages::ownErrorStream());
     m_progressShown = false;
 }
 

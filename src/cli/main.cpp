@@ -2,22 +2,14 @@
 #include "CommandLine.h"
 #include "Console.h"
 
+#include "errors/LibraryMessages.h"
 #include "errors/modErros.h"
 
 #include <QGuiApplication>
 
-#include <cstdio>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-// Standard error carries one line of our own on failure; Qt's notes would only crowd it.
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-}
-
 constexpr int kUsageError = 2;
 } // namespace
 
@@ -27,8 +19,9 @@ int main(int argc, char *argv[])
     // Rendering needs fonts but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("ZV_DEBUG"))
-        qInstallMessageHandler(quietHandler);
+    // Standard error carries one line of our own on failure; Qt's and libraries' notes
+    // would only crowd it.
+    libraryMessages::install();
     QGuiApplication app(argc, argv);
     modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
 

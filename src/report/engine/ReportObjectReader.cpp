@@ -51,6 +51,35 @@ void readFont(const JsonNode &node, ReportObject &object)
     object.m_font = f;
 }
 
+// A picture, or a null image with the reason in `why`: a sentence of ours, with Qt's text
+// after it as detail.
+QImage readPicture(const QString &path, QString &why)
+{
+    QImageReader reader(path);
+    // Qt refuses images past its allocation limit; say so in the user's terms before trying.
+    const QSize size = reader.size();
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes) {
+        why = QStringLiteral("a imagem tem %1 × %2 pontos, grande demais para um relatório (o limite é %3 milhões de pontos)")
+                  .arg(size.width())
+                  .arg(size.height())
+                  .arg(limitBytes / 4 / 1000000);
+        return {};
+    }
+    QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    switch (reader.error()) {
+    case QImageReader::FileNotFoundError: why = QStringLiteral("o arquivo não existe"); break;
+    case QImageReader::DeviceError: why = QStringLiteral("o arquivo não pôde ser lido"); break;
+    case QImageReader::UnsupportedFormatError: why = QStringLiteral("o formato da imagem não é conhecido"); break;
+    default: why = QStringLiteral("os dados da imagem estão corrompidos"); break;
+    }
+    if (!reader.errorString().isEmpty())
+        why += QStringLiteral(" (%1)").arg(reader.errorString());
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Report &report,
@@ -152,10 +181,10 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
         object->m_kind = ReportObject::Picture;
         const QString file = node.requiredString("file");
         const QString path = QFileInfo(file).isAbsolute() ? file : report.m_folder + u'/' + file;
-        QImageReader reader(path);
-        object->m_image = reader.read();
+        QString why;
+        object->m_image = readPicture(path, why);
         if (object->m_image.isNull())
-            node.fail(QStringLiteral("a imagem '%1' não pode ser lida: %2").arg(file, reader.errorString()));
+            node.fail(QStringLiteral("a imagem '%1' não pode ser lida: %2").arg(file, why));
         break;
     }
     case T::Subreport: {

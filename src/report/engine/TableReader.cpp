@@ -257,8 +257,12 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         } else {
             ok = query.exec(QStringLiteral("SELECT * FROM %1").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName)));
         }
-        if (!ok)
-            fail(table, shownLocation, describe(query.lastError()));
+        if (!ok) {
+            const QString what = table.query().isEmpty()
+                                     ? QStringLiteral("a tabela '%1' não existe ou não pode ser consultada").arg(tableName)
+                                     : QStringLiteral("a consulta SQL da tabela falhou");
+            fail(table, shownLocation, QStringLiteral("%1 (%2)").arg(what, describe(query.lastError())));
+        }
         rows = RowSet::fromQuery(query);
         query.finish();
         if (driver == u"QSQLITE")
