@@ -14,6 +14,20 @@ void keep(std::vector<int> &table, int id, int formula)
     table[static_cast<std::size_t>(id)] = formula;
 }
 
+std::vector<int> &listFor(std::vector<std::vector<int>> &table, int id)
+{
+    Q_ASSERT(id >= 0); // given by the loader
+    if (table.size() <= static_cast<std::size_t>(id))
+        table.resize(static_cast<std::size_t>(id) + 1);
+    return table[static_cast<std::size_t>(id)];
+}
+
+const std::vector<int> &listOf(const std::vector<std::vector<int>> &table, int id)
+{
+    Q_ASSERT(id >= 0 && static_cast<std::size_t>(id) < table.size());
+    return table[static_cast<std::size_t>(id)];
+}
+
 } // namespace
 
 ReportFormulas::ReportFormulas(const Report &report)
@@ -30,9 +44,15 @@ ReportFormulas::ReportFormulas(const Report &report)
     for (const auto &section : report.Sections()) {
         if (!section->m_suppressWhen.trimmed().isEmpty())
             keep(m_ofSection, section->m_id, add(section->Name(), section->m_suppressWhen));
+        for (const SectionCondition &condition : section->m_conditions)
+            listFor(m_sectionConditions, section->m_id).push_back(add(section->Name(), condition.when));
         for (const auto &object : section->ReportObjects()) {
             if (object->Kind() == ReportObject::Field && !object->m_expression.isEmpty())
                 keep(m_ofObject, object->m_id, add(object->Name(), object->m_expression));
+            if (!object->m_suppressWhen.trimmed().isEmpty())
+                keep(m_objectSuppression, object->m_id, add(object->Name(), object->m_suppressWhen));
+            for (const ObjectCondition &condition : object->m_conditions)
+                listFor(m_objectConditions, object->m_id).push_back(add(object->Name(), condition.when));
             if (object->m_links.empty())
                 continue;
             if (m_links.size() <= static_cast<std::size_t>(object->m_id))
@@ -105,6 +125,29 @@ const Formula *ReportFormulas::condition(const Section &section) const
     if (id >= m_ofSection.size() || m_ofSection[id] < 0)
         return nullptr;
     return &m_formulas[static_cast<std::size_t>(m_ofSection[id])];
+}
+
+const Formula *ReportFormulas::suppression(const ReportObject &object) const
+{
+    Q_ASSERT(object.m_id >= 0);
+    const auto id = static_cast<std::size_t>(object.m_id);
+    if (id >= m_objectSuppression.size() || m_objectSuppression[id] < 0)
+        return nullptr;
+    return &m_formulas[static_cast<std::size_t>(m_objectSuppression[id])];
+}
+
+const Formula &ReportFormulas::condition(const ReportObject &object, int index) const
+{
+    const std::vector<int> &list = listOf(m_objectConditions, object.m_id);
+    Q_ASSERT(index >= 0 && static_cast<std::size_t>(index) < list.size());
+    return at(list[static_cast<std::size_t>(index)]);
+}
+
+const Formula &ReportFormulas::condition(const Section &section, int index) const
+{
+    const std::vector<int> &list = listOf(m_sectionConditions, section.m_id);
+    Q_ASSERT(index >= 0 && static_cast<std::size_t>(index) < list.size());
+    return at(list[static_cast<std::size_t>(index)]);
 }
 
 } // namespace engine

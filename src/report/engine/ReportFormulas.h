@@ -35,6 +35,11 @@ public:
     const Formula &link(const ReportObject &object, int link) const;
     // The suppression condition of `section`, or null when it has none.
     const Formula *condition(const Section &section) const;
+    // The suppression condition of `object`, or null when it has none.
+    const Formula *suppression(const ReportObject &object) const;
+    // The `when` of condition number `index` of an object or a section.
+    const Formula &condition(const ReportObject &object, int index) const;
+    const Formula &condition(const Section &section, int index) const;
 
     // The formula field {@name} (any case), or -1.
     int named(const QString &name) const { return m_named.value(name.toLower(), -1); }
@@ -54,6 +59,9 @@ private:
     std::vector<int> m_ofObject;           // by object id; -1 for none
     std::vector<int> m_ofSection;          // by section id; -1 for none
     std::vector<std::vector<int>> m_links; // by object id, one per link
+    std::vector<int> m_objectSuppression;  // by object id; -1 for none
+    std::vector<std::vector<int>> m_objectConditions;  // by object id, one per condition
+    std::vector<std::vector<int>> m_sectionConditions; // by section id, one per condition
     std::vector<int> m_groups;
     std::vector<std::pair<int, bool>> m_sorts;
     int m_selection = -1;

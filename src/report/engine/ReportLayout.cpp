@@ -59,6 +59,7 @@ public:
         m_left = points(int(page.margins.left()));
         m_width = points(int(page.size.width() - page.margins.left() - page.margins.right()));
         m_activeGroups.assign(report.m_groups.size(), false);
+        m_renderer.setMainRun(&run);
     }
 
     void run()
@@ -114,6 +115,16 @@ protected:
         m_cursor.bodyOnPage = true;
         if (section.m_newPageAfter)
             m_cursor.breakPending = true;
+        // Running totals count a record once its details are on a page (its group footer,
+        // when the report has no details).
+        if (position >= 0
+            && (section.m_area == Section::Area::Details
+                || (section.m_area == Section::Area::GroupFooter && m_sections.details().empty()))) {
+            SectionRenderer::PageRecords &records = m_renderer.pageRecords();
+            if (records.first < 0)
+                records.first = position;
+            records.last = position;
+        }
     }
 
 private:
@@ -217,6 +228,10 @@ private:
 
     void startPage()
     {
+        SectionRenderer::PageRecords &records = m_renderer.pageRecords();
+        records.previousFirst = records.first;
+        records.previousLast = records.last;
+        records.first = -1;
         m_store.newPage();
         ++m_page;
         m_run.setPage(m_page, m_totalPages);

@@ -276,7 +276,7 @@ private:
                                          const std::vector<std::shared_ptr<Report>> &subreports)
     {
         node.allowOnly({"kind", "group", "name", "height", "suppress", "suppressWhen", "newPageBefore",
-                        "newPageAfter", "keepTogether", "background", "objects"});
+                        "newPageAfter", "keepTogether", "background", "conditions", "objects"});
         using A = Section::Area;
         auto section = std::make_shared<Section>();
         section->m_area = node.choice<A>("kind",
@@ -305,6 +305,12 @@ private:
         section->m_newPageAfter = node.boolean("newPageAfter", false);
         section->m_keepTogether = node.boolean("keepTogether", true);
         section->m_background = node.color("background", QColor());
+        for (const JsonNode &c : node.list("conditions")) {
+            c.allowOnly({"when", "background"});
+            SectionCondition condition{c.requiredString("when"), c.color("background", QColor())};
+            checkFormula(c, section->m_name, condition.when);
+            section->m_conditions.push_back(std::move(condition));
+        }
         const double usable = report.m_page.size.height() - report.m_page.margins.top() - report.m_page.margins.bottom();
         if ((section->m_area == A::PageHeader || section->m_area == A::PageFooter) && section->m_height > usable / 3)
             node.fail(QStringLiteral("um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));

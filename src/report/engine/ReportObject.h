@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,18 @@ struct SubreportLink
 {
     Formula main; // evaluated for the main report's record
     Formula sub;  // evaluated for each record of the subreport
+};
+
+// Settings an object takes where its condition is true; only those it names change.
+struct ObjectCondition
+{
+    QString when; // formula giving true or false
+    std::optional<QColor> color;
+    std::optional<QColor> fill;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<QString> format;
 };
 
 // One object placed in a section, in twips from the section's top left.
@@ -59,8 +72,16 @@ public:
     FieldSource m_fieldSource = FieldSource::Expression;
     QString m_expression; // formula text of a field object, such as {Vendas.Valor}
     Special m_special = Special::None;
-    QString m_summaryFunction; // Sum, Count, Average, Minimum, Maximum
+    QString m_summaryFunction; // Sum, Count, Average, Minimum, Maximum, DistinctCount, Median, StdDev
     int m_summaryGroup = 0;    // 0 for the whole report
+    // A summary the layout computes over a run of records rather than through a formula: a
+    // running one, or one whose function formulas do not have. m_expression is then the
+    // summarised value.
+    bool m_rangeSummary = false;
+    bool m_running = false;
+    enum class Reset { Never, Group, Page };
+    Reset m_reset = Reset::Never;
+    int m_resetGroup = 0; // group number from 1, for Reset::Group
     QFont m_font;
     QColor m_color = Qt::black;
     QColor m_fill;
@@ -68,6 +89,8 @@ public:
     int m_alignment = 0;
     QString m_format;
     bool m_suppress = false;
+    QString m_suppressWhen; // formula; the object is left out where it is true
+    std::vector<ObjectCondition> m_conditions;
     bool m_suppressIfDuplicated = false;
     QImage m_image;
     std::shared_ptr<Report> m_subreport;

@@ -80,6 +80,46 @@ QImage readPicture(const QString &path, QString &why)
     return {};
 }
 
+ObjectCondition readCondition(const JsonNode &node, const QString &objectName)
+{
+    node.allowOnly({"when", "color", "fill", "bold", "italic", "underline", "format"});
+    ObjectCondition condition;
+    condition.when = node.requiredString("when");
+    Formula::parse(objectName, condition.when).checkNames();
+    if (node.has("color"))
+        condition.color = node.color("color", QColor());
+    if (node.has("fill"))
+        condition.fill = node.color("fill", QColor());
+    if (node.has("bold"))
+        condition.bold = node.boolean("bold", false);
+    if (node.has("italic"))
+        condition.italic = node.boolean("italic", false);
+    if (node.has("underline"))
+        condition.underline = node.boolean("underline", false);
+    if (node.has("format"))
+        condition.format = node.string("format");
+    return condition;
+}
+
+// "reset": "never" (the default), "page", or a group number; only for running summaries.
+void readReset(const JsonNode &node, const Report &report, ReportObject &object)
+{
+    const QJsonValue reset = node.value("reset");
+    if (reset.isUndefined())
+        return;
+    if (!object.m_running)
+        node.fail(QStringLiteral("a chave 'reset' só vale para um resumo com \"running\": true"));
+    if (reset.isDouble()) {
+        object.m_reset = ReportObject::Reset::Group;
+        object.m_resetGroup = node.integer("reset", 0);
+        if (object.m_resetGroup < 1 || object.m_resetGroup > static_cast<int>(report.m_groups.size()))
+            node.fail(QStringLiteral("o grupo %1 de 'reset' não existe").arg(object.m_resetGroup));
+        return;
+    }
+    object.m_reset = node.choice<ReportObject::Reset>(
+        "reset", {{"never", ReportObject::Reset::Never}, {"page", ReportObject::Reset::Page}}, ReportObject::Reset::Never);
+}
+
 } // namespace
 
 std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Report &report,
@@ -87,7 +127,7 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
 {
     node.allowOnly({"type", "name", "x", "y", "width", "height", "text", "field", "special", "function", "group",
                     "font", "color", "fill", "lineWidth", "align", "format", "suppress", "suppressIfDuplicated",
-                    "file", "subreport", "links"});
+                    "file", "subreport", "links", "suppressWhen", "conditions", "running", "reset"});
     auto object = std::make_shared<ReportObject>();
     enum class T { Text, Field, Special, Summary, Line, Box, Picture, Subreport };
     const T type = node.choice<T>("type",
@@ -119,6 +159,11 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
     object->m_format = node.string("format");
     object->m_suppress = node.boolean("suppress", false);
     object->m_suppressIfDuplicated = node.boolean("suppressIfDuplicated", false);
+    object->m_suppressWhen = node.string("suppressWhen");
+    if (!object->m_suppressWhen.isEmpty())
+        Formula::parse(object->m_name, object->m_suppressWhen).checkNames();
+    for (const JsonNode &c : node.list("conditions"))
+        object->m_conditions.push_back(readCondition(c, object->m_name));
 
     switch (type) {
     case T::Text:
@@ -157,12 +202,28 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
                                                           {"count", QStringLiteral("Count")},
                                                           {"average", QStringLiteral("Average")},
                                                           {"minimum", QStringLiteral("Minimum")},
-                                                          {"maximum", QStringLiteral("Maximum")}},
+                                                          {"maximum", QStringLiteral("Maximum")},
+                                                          {"distinctCount", QStringLiteral("DistinctCount")},
+                                                          {"median", QStringLiteral("Median")},
+                                                          {"stdDev", QStringLiteral("StdDev")}},
                                                          QString(), true);
         const QString field = node.requiredString("field");
         object->m_summaryGroup = node.integer("group", 0);
         if (object->m_summaryGroup < 0 || object->m_summaryGroup > static_cast<int>(report.m_groups.size()))
             node.fail(QStringLiteral("o grupo %1 não existe (use 0 para o relatório inteiro)").arg(object->m_summaryGroup));
+        object->m_running = node.boolean("running", false);
+        if (object->m_running && node.has("group"))
+            node.fail(QStringLiteral("um resumo com \"running\": true não leva 'group': diga em 'reset' onde ele recomeça"));
+        readReset(node, report, *object);
+        const bool formulaFunction = object->m_summaryFunction != u"DistinctCount"
+                                     && object->m_summaryFunction != u"Median" && object->m_summaryFunction != u"StdDev";
+        if (object->m_running || !formulaFunction) {
+            // The layout sums these over the records it places; the formula is the value.
+            object->m_rangeSummary = true;
+            object->m_expression = field;
+            Formula::parse(object->m_name, field).checkNames();
+            break;
+        }
         object->m_expression = object->m_summaryGroup == 0
                                    ? QStringLiteral("%1(%2)").arg(object->m_summaryFunction, field)
                                    : QStringLiteral("%1(%2, %3)")

@@ -163,6 +163,8 @@ void ReportRun::analyse(std::vector<int> records)
     const std::size_t n = m_records.size();
     m_groupInstance.assign(n * levels, 0);
     m_groupValues.assign(levels, {});
+    m_groupFirst.assign(levels, {});
+    ++m_analysis;
     std::vector<std::vector<Accumulator>> accumulators(m_slots.size());
     for (std::size_t s = 0; s < m_slots.size(); ++s)
         accumulators[s].resize(1);
@@ -176,6 +178,7 @@ void ReportRun::analyse(std::vector<int> records)
                 changed = true;
             if (changed) {
                 m_groupValues[level].push_back(group);
+                m_groupFirst[level].push_back(static_cast<int>(p));
                 previous[level] = group;
             }
             m_groupInstance[p * levels + level] = static_cast<int>(m_groupValues[level].size()) - 1;
@@ -228,6 +231,12 @@ void ReportRun::analyse(std::vector<int> records)
     }
     m_summariesReady = true;
     moveTo(-1);
+}
+
+int ReportRun::groupLast(int level, int instance) const
+{
+    const auto &firsts = m_groupFirst[level];
+    return instance + 1 < static_cast<int>(firsts.size()) ? firsts[instance + 1] - 1 : recordTotal() - 1;
 }
 
 int ReportRun::groupInstance(int position, int level) const

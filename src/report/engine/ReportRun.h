@@ -40,6 +40,11 @@ public:
     int groupLevels() const { return m_sections.groupLevels(); }
     int groupInstance(int position, int level) const;
     QVariant groupValue(int level, int instance) const { return m_groupValues[level][instance]; }
+    // The first and last positions of group `instance` at `level`.
+    int groupFirst(int level, int instance) const { return m_groupFirst[level][instance]; }
+    int groupLast(int level, int instance) const;
+    // Goes up with every analyse(), so what was kept for earlier records can be told apart.
+    quint64 analysis() const { return m_analysis; }
 
     void setPage(int page, int totalPages);
 
@@ -96,6 +101,8 @@ private:
 
     std::vector<int> m_groupInstance; // position-major
     std::vector<std::vector<QVariant>> m_groupValues;
+    std::vector<std::vector<int>> m_groupFirst; // level, instance
+    quint64 m_analysis = 0;
 
     QHash<QString, RecordSource::Slot> m_fieldSlots;
 

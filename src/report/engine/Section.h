@@ -6,7 +6,16 @@
 #include <QColor>
 #include <QString>
 
+#include <vector>
+
 namespace engine {
+
+// A background a section takes where its condition is true.
+struct SectionCondition
+{
+    QString when; // formula giving true or false
+    QColor background;
+};
 
 // One band of a report: its objects and its page options.
 class Section final
@@ -32,6 +41,7 @@ public:
     bool m_newPageAfter = false;
     bool m_keepTogether = true;
     QColor m_background;
+    std::vector<SectionCondition> m_conditions; // the first that is true gives the background
 
 private:
     Collection<ReportObject> m_objects;

@@ -12,6 +12,7 @@ namespace engine {
 
 class Report;
 class ReportObject;
+class Formula;
 class ReportRun;
 class Section;
 
@@ -34,8 +35,21 @@ public:
         double height = 0;
     };
 
+    // The records the paginator has placed, by position in the main run: what page headers
+    // and footers and per-page running totals count.
+    struct PageRecords
+    {
+        int first = -1;         // first record placed on this page
+        int last = -1;          // last record placed so far (on any page)
+        int previousFirst = -1; // first record placed on the previous page
+        int previousLast = -1;  // last record placed before this page
+    };
+
     SectionRenderer(PageStore &store, QDateTime printTime);
     ~SectionRenderer();
+
+    void setMainRun(const ReportRun *run) { m_mainRun = run; }
+    PageRecords &pageRecords() { return m_pageRecords; }
 
     // `position` names the record of `run` the section is drawn for (-1: none).
     // True when the section is left out for that record.
@@ -49,14 +63,23 @@ public:
     static double points(int twips) { return twips / 20.0; }
 
 private:
+    struct RangeState;
+
     ReportRun &subreportRun(const Report &subreport);
-    void renderObject(ReportRun &run, const ReportObject &object, int position, double left, double top,
-                      PageStore::Items &out);
+    void renderObject(ReportRun &run, const Section &section, const ReportObject &object, int position, double left,
+                      double top, PageStore::Items &out);
+    // True where `formula` (a condition) gives true; `what` names it in the error otherwise.
+    static bool holds(ReportRun &run, const Formula &formula, int position, const QString &what);
+    int activeCondition(ReportRun &run, const ReportObject &object, int position);
+    QVariant rangeSummary(ReportRun &run, const Section &section, const ReportObject &object, int position);
 
     PageStore &m_store;
     QDateTime m_printTime;
     std::map<const Report *, std::unique_ptr<ReportRun>> m_subruns;
     std::map<const ReportObject *, QString> m_lastText; // for suppress-if-duplicated
+    std::map<const ReportObject *, std::unique_ptr<RangeState>> m_ranges;
+    const ReportRun *m_mainRun = nullptr;
+    PageRecords m_pageRecords;
 };
 
 } // namespace engine

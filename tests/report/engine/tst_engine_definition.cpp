@@ -124,6 +124,30 @@ void tst_EngineDefinition::malformed_data()
                           "links": [{"main": "{T.x}", "sub": "Sum({U.y})"}]}]}],
                          "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 10}]}]})json")
         << QStringLiteral("links[0]: o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos");
+    QTest::newRow("reset without running")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "reset": "page", "width": 10}]}]})")
+        << QStringLiteral("a chave 'reset' só vale para um resumo com \"running\": true");
+    QTest::newRow("reset by a group that does not exist")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": 2, "width": 10}]}]})")
+        << QStringLiteral("o grupo 2 de 'reset' não existe");
+    QTest::newRow("unknown reset")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": "mes", "width": 10}]}]})")
+        << QStringLiteral("o valor 'mes' da chave 'reset' não é válido (use never, page)");
+    QTest::newRow("running summary with a group")
+        << QByteArray(R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "group": 1, "width": 10}]}]})")
+        << QStringLiteral("não leva 'group'");
+    QTest::newRow("unknown key in an object's condition")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "colour": "#ff0000"}]}]}]})")
+        << QStringLiteral("objects[0].conditions[0]: a chave 'colour' não é conhecida");
+    QTest::newRow("condition without when")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"background": "#f2f2f2"}]}]})")
+        << QStringLiteral("sections[0].conditions[0]: falta a chave obrigatória 'when'");
+    QTest::newRow("bad background in a section's condition")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"when": "true", "background": "cinza"}]}]})")
+        << QStringLiteral("a cor 'cinza' da chave 'background' não é válida");
+    QTest::newRow("bold that is not true or false")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "bold": "sim"}]}]}]})")
+        << QStringLiteral("a chave 'bold' deve ser true ou false");
     // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
     // of 4000 each.
     QTest::newRow("section taller than the room between page header and footer")
@@ -192,6 +216,18 @@ void tst_EngineDefinition::unknownNamesRefusedOnOpen_data()
                            {"kind": "details", "name": "Linha", "height": 10, "suppressWhen": "RecordNumber > 1000 and Sqrt({U.y}) > 2"}]}]})")
         << QStringLiteral(
                "Erro de sintaxe na fórmula 'Linha' na posição 25: função desconhecida 'Sqrt'");
+    QTest::newRow("function in an object's condition")
+        << QByteArray(
+               R"json({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+                           {"type": "text", "name": "Aviso", "text": "!", "width": 10,
+                            "conditions": [{"when": "Negativo({T.x})", "color": "#c00000"}]}]}]})json")
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Aviso' na posição 1: função desconhecida 'Negativo'");
+    QTest::newRow("name in an object's suppression")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+                           {"type": "line", "name": "Traco", "width": 10, "suppressWhen": "Ultimo"}]}]})")
+        << QStringLiteral("Erro de sintaxe na fórmula 'Traco' na posição 1: nome desconhecido 'Ultimo'");
     QTest::newRow("misspelt name in a field object")
         << QByteArray(
                R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [

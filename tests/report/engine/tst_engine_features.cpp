@@ -1,0 +1,303 @@
+// Conditions on objects and sections, and the summaries the layout computes itself (running
+// totals and the functions formulas do not have), read back from the laid-out pages.
+#include "EngineTestSupport.h"
+#include "LayoutFixtures.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace Qt::StringLiterals;
+using namespace enginetest;
+
+namespace {
+
+// Values by record: group A holds 1, -2, 3, -4, 5; group B holds 10, 10, 20, -30, 40, 50, 60.
+std::shared_ptr<engine::RowSet> signedSales()
+{
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    const double values[] = {1, -2, 3, -4, 5, 10, 10, 20, -30, 40, 50, 60};
+    for (int i = 0; i < 12; ++i)
+        rows->addRow({i < 5 ? u"A"_s : u"B"_s, u"item %1"_s.arg(i + 1), values[i]});
+    return rows;
+}
+
+QJsonObject summary(const QString &function, const QJsonObject &extra, int x)
+{
+    QJsonObject object{{u"type"_s, u"summary"_s}, {u"function"_s, function}, {u"field"_s, u"{V.Valor}"_s},
+                       {u"x"_s, x},           {u"width"_s, 2000},        {u"height"_s, 300},
+                       {u"format"_s, u"0.##"_s}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
+}
+
+QJsonObject report(const QJsonArray &sections)
+{
+    QJsonObject definition = baseReport();
+    definition[u"sections"_s] = sections;
+    return definition;
+}
+
+// A page's texts by line (rounded top), each line's texts left to right.
+std::map<int, QStringList> linesOf(const pages::Page &page)
+{
+    std::map<int, std::vector<std::pair<double, QString>>> byTop;
+    for (const pages::DrawItem &item : page.items) {
+        if (item.kind == pages::DrawItem::Kind::Text)
+            byTop[qRound(item.rect.top())].emplace_back(item.rect.left(), item.text);
+    }
+    std::map<int, QStringList> lines;
+    for (auto &[top, texts] : byTop) {
+        std::sort(texts.begin(), texts.end());
+        for (const auto &text : texts)
+            lines[top].append(text.second);
+    }
+    return lines;
+}
+
+// The texts that follow `label` on each line it begins, in page order ("" where the line
+// holds only the label).
+QStringList afterLabel(const engine::LaidOutReport &pages, const QString &label)
+{
+    QStringList found;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        for (const auto &[top, texts] : linesOf(pages.page(i))) {
+            if (!texts.isEmpty() && texts.first() == label)
+                found.append(texts.mid(1).join(u' '));
+        }
+    }
+    return found;
+}
+
+QString number(double value)
+{
+    return engine::formatValue(value, u"0.##"_s);
+}
+
+const pages::DrawItem *itemWithText(const pages::Page &page, const QString &text)
+{
+    const auto it = std::find_if(page.items.begin(), page.items.end(),
+                                 [&](const pages::DrawItem &d) { return d.text == text; });
+    return it == page.items.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+class tst_EngineFeatures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conditionsChangeOnlyWhatTheyName();
+    void objectSuppression_data();
+    void objectSuppression();
+    void zebraRows();
+    void runningTotalsInDetailsAndGroupFooters_data();
+    void runningTotalsInDetailsAndGroupFooters();
+    void carryForwardInPageFooterAndHeader();
+    void summaryFunctions_data();
+    void summaryFunctions();
+};
+
+void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
+{
+    QTemporaryDir dir;
+    QJsonObject value = field(u"{V.Valor}"_s, 4000);
+    value[u"color"_s] = u"#0000ff"_s;
+    value[u"conditions"_s] = QJsonArray{
+        QJsonObject{{u"when"_s, u"{V.Valor} < -3"_s}, {u"bold"_s, true}, {u"format"_s, u"0.00"_s}},
+        QJsonObject{{u"when"_s, u"{V.Valor} < 0"_s}, {u"color"_s, u"#c00000"_s}, {u"fill"_s, u"#ffe0e0"_s}}};
+    const Laid laid = layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), value})}), signedSales());
+    const pages::Page page = laid.pages->page(0);
+
+    const pages::DrawItem *positive = itemWithText(page, u"3"_s);
+    const pages::DrawItem *negative = itemWithText(page, u"-2"_s);
+    const pages::DrawItem *veryNegative = itemWithText(page, u"-4,00"_s); // the first true condition wins
+    QVERIFY(positive && negative && veryNegative);
+    QCOMPARE(positive->color, QColor(u"#0000ff"_s));
+    QVERIFY(!positive->fill.isValid());
+    QCOMPARE(negative->color, QColor(u"#c00000"_s));
+    QCOMPARE(negative->fill, QColor(u"#ffe0e0"_s));
+    QVERIFY(!negative->font.bold());
+    QCOMPARE(veryNegative->color, QColor(u"#0000ff"_s)); // bold and format only: the colour stays
+    QVERIFY(veryNegative->font.bold());
+    QCOMPARE(itemWithText(page, u"item 1"_s)->color, QColor(Qt::black)); // other objects untouched
+}
+
+void tst_EngineFeatures::objectSuppression_data()
+{
+    QTest::addColumn<QJsonObject>("object");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("text") << text(u"linha"_s, 6000) << int(pages::DrawItem::Kind::Text);
+    QTest::newRow("field") << field(u"\"campo \" & {V.Nome}"_s, 6000) << int(pages::DrawItem::Kind::Text);
+    QTest::newRow("line") << QJsonObject{{u"type"_s, u"line"_s}, {u"x"_s, 6000}, {u"width"_s, 2000}}
+                          << int(pages::DrawItem::Kind::Line);
+    QTest::newRow("box") << QJsonObject{{u"type"_s, u"box"_s}, {u"x"_s, 6000}, {u"width"_s, 2000}, {u"height"_s, 200}}
+                         << int(pages::DrawItem::Kind::Box);
+    QTest::newRow("picture") << QJsonObject{{u"type"_s, u"picture"_s}, {u"file"_s, u"p.png"_s}, {u"x"_s, 6000},
+                                            {u"width"_s, 200}, {u"height"_s, 200}}
+                             << int(pages::DrawItem::Kind::Image);
+}
+
+void tst_EngineFeatures::objectSuppression()
+{
+    QFETCH(QJsonObject, object);
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(dir.filePath(u"p.png"_s)));
+    object[u"suppressWhen"_s] = u"{V.Valor} < 0"_s;
+    const Laid laid = layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), object})}), signedSales());
+    int shown = 0;
+    for (int i = 0; i < laid.pages->pageCount(); ++i) {
+        for (const pages::DrawItem &item : laid.pages->page(i).items)
+            shown += int(item.kind) == kind && item.rect.left() >= 6720 / 20.0 ? 1 : 0;
+    }
+    QCOMPARE(shown, 9); // three of the twelve values are negative
+}
+
+void tst_EngineFeatures::zebraRows()
+{
+    QTemporaryDir dir;
+    QJsonObject details = section(u"details"_s, {field(u"{V.Nome}"_s)});
+    details[u"background"_s] = u"#ffffff"_s;
+    details[u"conditions"_s] = QJsonArray{QJsonObject{{u"when"_s, u"RecordNumber mod 2 = 0"_s}, {u"background"_s, u"#f2f2f2"_s}}};
+    const Laid laid = layOut(dir, report({details}), signedSales());
+    QStringList shading;
+    for (int i = 0; i < laid.pages->pageCount(); ++i) {
+        for (const pages::DrawItem &item : laid.pages->page(i).items) {
+            if (item.kind == pages::DrawItem::Kind::Box)
+                shading.append(item.fill.name());
+        }
+    }
+    QCOMPARE(shading.size(), 12);
+    for (int r = 0; r < 12; ++r)
+        QCOMPARE(shading[r], (r + 1) % 2 == 0 ? u"#f2f2f2"_s : u"#ffffff"_s);
+}
+
+void tst_EngineFeatures::runningTotalsInDetailsAndGroupFooters_data()
+{
+    QTest::addColumn<QJsonValue>("reset");
+    QTest::newRow("never reset") << QJsonValue(u"never"_s);
+    QTest::newRow("reset by the group") << QJsonValue(1);
+}
+
+void tst_EngineFeatures::runningTotalsInDetailsAndGroupFooters()
+{
+    QFETCH(QJsonValue, reset);
+    const bool byGroup = reset.isDouble();
+    QTemporaryDir dir;
+    const QJsonObject running{{u"running"_s, true}, {u"reset"_s, reset}};
+    const Laid laid = layOut(dir,
+                             report({section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
+                                     section(u"details"_s, {field(u"{V.Nome}"_s), summary(u"sum"_s, running, 4000)}),
+                                     section(u"groupFooter"_s, {text(u"Subtotal"_s), summary(u"sum"_s, running, 4000)}, 1)}),
+                             signedSales());
+    const double values[] = {1, -2, 3, -4, 5, 10, 10, 20, -30, 40, 50, 60};
+    std::map<QString, QString> printed; // "item N" -> its running total
+    QStringList subtotals;
+    for (int i = 0; i < laid.pages->pageCount(); ++i) {
+        for (const auto &[top, texts] : linesOf(laid.pages->page(i))) {
+            if (texts.size() == 2 && texts[0].startsWith(u"item "_s))
+                printed[texts[0]] = texts[1];
+            if (texts.size() == 2 && texts[0] == u"Subtotal"_s)
+                subtotals.append(texts[1]);
+        }
+    }
+    double total = 0;
+    for (int r = 0; r < 12; ++r) {
+        if (byGroup && r == 5)
+            total = 0;
+        total += values[r];
+        QCOMPARE(printed[u"item %1"_s.arg(r + 1)], number(total));
+    }
+    const QStringList expected{number(3), number(byGroup ? 160 : 163)};
+    QCOMPARE(subtotals, expected);
+}
+
+// Eight detail lines fit on a page between the page header and footer.
+void tst_EngineFeatures::carryForwardInPageFooterAndHeader()
+{
+    QTemporaryDir dir;
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    for (int i = 1; i <= 30; ++i)
+        rows->addRow({u"A"_s, u"item %1"_s.arg(i), double(i)});
+    const QJsonObject running{{u"running"_s, true}};
+    const QJsonObject perPage{{u"running"_s, true}, {u"reset"_s, u"page"_s}};
+    QJsonObject definition = report({section(u"pageHeader"_s, {text(u"Transporte"_s), summary(u"sum"_s, running, 4000)}),
+                                     section(u"details"_s, {field(u"{V.Nome}"_s)}),
+                                     section(u"pageFooter"_s, {text(u"A transportar"_s), summary(u"sum"_s, running, 4000),
+                                                               summary(u"sum"_s, perPage, 7000)})});
+    definition[u"groups"_s] = QJsonArray{};
+    const Laid laid = layOut(dir, definition, rows);
+    QVERIFY(laid.pages->pageCount() > 2);
+
+    // What the test sees on each page: its items, their sum and the running sum.
+    QStringList expectedHeader, expectedFooter;
+    double carried = 0;
+    for (int i = 0; i < laid.pages->pageCount(); ++i) {
+        double onPage = 0;
+        for (int n = 1; n <= 30; ++n) {
+            if (laid.texts[i].contains(QRegularExpression(u"\\bitem %1\\b"_s.arg(n))))
+                onPage += n;
+        }
+        expectedHeader.append(i == 0 ? QString() : number(carried)); // empty on the first page
+        carried += onPage;
+        expectedFooter.append(number(carried) + u' ' + number(onPage));
+    }
+    QCOMPARE(afterLabel(*laid.pages, u"Transporte"_s), expectedHeader);
+    QCOMPARE(afterLabel(*laid.pages, u"A transportar"_s), expectedFooter);
+    QCOMPARE(carried, 465.0);
+}
+
+void tst_EngineFeatures::summaryFunctions_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QJsonObject>("extra");
+    QTest::addColumn<QStringList>("footers"); // group A's, group B's, then the report's
+    // A: 1, -2, 3, -4, 5; B: 10, 10, 20, -30, 40, 50, 60.
+    QTest::newRow("distinctCount") << u"distinctCount"_s << QJsonObject{}
+                                   << QStringList{u"5"_s, u"6"_s, u"11"_s};
+    QTest::newRow("median") << u"median"_s << QJsonObject{} << QStringList{u"1"_s, u"20"_s, u"7,5"_s};
+    QTest::newRow("stdDev") << u"stdDev"_s << QJsonObject{}
+                            << QStringList{u"3,65"_s, u"30,39"_s, u"25,3"_s};
+    QTest::newRow("running median") << u"median"_s << QJsonObject{{u"running"_s, true}}
+                                    << QStringList{u"1"_s, u"7,5"_s, u"7,5"_s};
+    QTest::newRow("running distinctCount reset by group")
+        << u"distinctCount"_s << QJsonObject{{u"running"_s, true}, {u"reset"_s, 1}}
+        << QStringList{u"5"_s, u"6"_s, u"6"_s};
+}
+
+void tst_EngineFeatures::summaryFunctions()
+{
+    QFETCH(QString, function);
+    QFETCH(QJsonObject, extra);
+    QFETCH(QStringList, footers);
+    QTemporaryDir dir;
+    QJsonObject inGroup = extra;
+    if (!extra.contains(u"running"_s))
+        inGroup[u"group"_s] = 1;
+    const Laid laid = layOut(dir,
+                             report({section(u"details"_s, {field(u"{V.Nome}"_s)}),
+                                     section(u"groupFooter"_s, {text(u"Grupo"_s), summary(function, inGroup, 4000)}, 1),
+                                     section(u"reportFooter"_s, {text(u"Relatório"_s), summary(function, extra, 4000)})}),
+                             signedSales());
+    QStringList printed;
+    for (const QString &label : {u"Grupo"_s, u"Relatório"_s}) {
+        for (const QString &value : afterLabel(*laid.pages, label)) {
+            if (!value.isEmpty())
+                printed.append(value);
+        }
+    }
+    QCOMPARE(printed, footers);
+}
+
+QTEST_MAIN(tst_EngineFeatures)
+#include "tst_engine_features.moc"
