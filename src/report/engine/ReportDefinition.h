@@ -27,6 +27,9 @@ struct GroupDefinition
     bool descending = false;
     bool keepTogether = false;
     bool repeatHeader = false; // repeated at the top of each page the group runs on to
+    // A date field grouped by an interval: records fall in the group of the interval's first day.
+    enum class Interval { None, Day, Week, Month, Quarter, Year };
+    Interval by = Interval::None;
 };
 
 // Rows of `toTable` are looked up by `fromTable.fromField == toTable.toField`.

@@ -88,7 +88,7 @@ protected:
         settle(groupStartAt(level, position));
         m_activeGroups[level] = true;
         pages::GroupEntry entry;
-        entry.title = formatValue(m_run.groupValue(level, m_run.groupInstance(position, level)));
+        entry.title = m_run.groupName(level, m_run.groupInstance(position, level));
         entry.level = level;
         entry.pageIndex = m_page - 1;
         groups.append(entry);

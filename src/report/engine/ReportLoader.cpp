@@ -192,9 +192,14 @@ private:
             report.m_sorts.push_back(sort);
         }
         for (const JsonNode &g : node.list("groups")) {
-            g.allowOnly({"field", "order", "keepTogether", "repeatHeader"});
+            g.allowOnly({"field", "order", "keepTogether", "repeatHeader", "by"});
             GroupDefinition group;
             group.field = g.requiredString("field");
+            using I = GroupDefinition::Interval;
+            group.by = g.choice<I>("by",
+                                   {{"day", I::Day}, {"week", I::Week}, {"month", I::Month}, {"quarter", I::Quarter},
+                                    {"year", I::Year}},
+                                   I::None);
             group.descending = g.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false);
             group.keepTogether = g.boolean("keepTogether", false);
             group.repeatHeader = g.boolean("repeatHeader", false);

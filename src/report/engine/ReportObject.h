@@ -54,6 +54,7 @@ public:
         RecordNumber,
         GroupNumber,
         ReportTitle,
+        GroupName, // the value of the section's group (the innermost group elsewhere) as text
     };
 
     int Kind() const { return m_kind; }

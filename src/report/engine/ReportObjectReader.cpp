@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace engine {
 
@@ -30,6 +31,7 @@ QString specialFormula(ReportObject::Special special)
     case S::GroupNumber:
         return QStringLiteral("GroupNumber");
     case S::ReportTitle:
+    case S::GroupName:
     case S::None:
         break;
     }
@@ -187,7 +189,8 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
                                             {"printTime", S::PrintTime},
                                             {"recordNumber", S::RecordNumber},
                                             {"groupNumber", S::GroupNumber},
-                                            {"reportTitle", S::ReportTitle}},
+                                            {"reportTitle", S::ReportTitle},
+                                            {"groupName", S::GroupName}},
                                            S::None, true);
         object->m_expression = specialFormula(object->m_special);
         if (object->m_special == S::ReportTitle)
@@ -217,7 +220,14 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
         readReset(node, report, *object);
         const bool formulaFunction = object->m_summaryFunction != u"DistinctCount"
                                      && object->m_summaryFunction != u"Median" && object->m_summaryFunction != u"StdDev";
-        if (object->m_running || !formulaFunction) {
+        // Formulas summarise by a group named by a plain {Tabela.Campo} or {@Formula}; a group
+        // on any other expression, or by a date interval, is summarised by the layout.
+        static const QRegularExpression plainReference(QStringLiteral("^\\{[^{}]*\\}$"));
+        const bool plainGroup = object->m_summaryGroup == 0
+                                || (report.m_groups[object->m_summaryGroup - 1].by == GroupDefinition::Interval::None
+                                    && plainReference.match(report.m_groups[object->m_summaryGroup - 1].field.trimmed())
+                                           .hasMatch());
+        if (object->m_running || !formulaFunction || !plainGroup) {
             // The layout sums these over the records it places; the formula is the value.
             object->m_rangeSummary = true;
             object->m_expression = field;

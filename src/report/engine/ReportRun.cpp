@@ -89,11 +89,12 @@ void ReportRun::sort()
     if (keys.empty())
         return;
     const std::size_t k = keys.size();
+    const std::size_t groups = m_formulas.groups().size();
     std::vector<QVariant> values(m_order.size() * k);
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         moveToRecord(m_order[i]);
         for (std::size_t j = 0; j < k; ++j)
-            values[i * k + j] = value(keys[j].first);
+            values[i * k + j] = j < groups ? groupKey(static_cast<int>(j)) : value(keys[j].first);
     }
     std::vector<int> positions(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
@@ -115,17 +116,25 @@ void ReportRun::sort()
 
 int ReportRun::levelFor(const SummaryRef &ref, const Formula &formula) const
 {
-    if (!ref.groupBy)
+    if (!ref.groupBy && !ref.groupFormula)
         return -1;
     for (int level = 0; level < static_cast<int>(m_formulas.groups().size()); ++level) {
         const Formula &group = m_formulas.at(m_formulas.groups()[level]);
-        if (group.fields().size() == 1 && group.formulaNames().isEmpty()
+        const bool onlyOneName = group.fields().size() + group.formulaNames().size() == 1;
+        if (!onlyOneName || !group.specialNames().isEmpty())
+            continue;
+        if (ref.groupBy && group.fields().size() == 1
             && group.fields().front().table.compare(ref.groupBy->table, Qt::CaseInsensitive) == 0
             && group.fields().front().field.compare(ref.groupBy->field, Qt::CaseInsensitive) == 0)
             return level;
+        if (ref.groupFormula && group.formulaNames().size() == 1
+            && group.formulaNames().front().compare(*ref.groupFormula, Qt::CaseInsensitive) == 0)
+            return level;
     }
-    raise(FormulaEvaluation, QStringLiteral("A fórmula %1 resume por {%2.%3}, mas o relatório não tem grupo por esse campo.")
-                                 .arg(formula.name(), ref.groupBy->table, ref.groupBy->field));
+    const QString by = ref.groupBy ? QStringLiteral("{%1.%2}").arg(ref.groupBy->table, ref.groupBy->field)
+                                   : QStringLiteral("{@%1}").arg(*ref.groupFormula);
+    raise(FormulaEvaluation,
+          QStringLiteral("A fórmula %1 resume por %2, mas o relatório não tem grupo por esse campo.").arg(formula.name(), by));
 }
 
 std::vector<int> ReportRun::matching(const std::vector<SubreportLink> &links, const QVariantList &values)
@@ -173,7 +182,7 @@ void ReportRun::analyse(std::vector<int> records)
         moveTo(static_cast<int>(p));
         bool changed = p == 0;
         for (int level = 0; level < levels; ++level) {
-            const QVariant group = value(m_formulas.groups()[level]);
+            const QVariant group = groupKey(level);
             if (!changed && compareValues(group, previous[level]) != 0)
                 changed = true;
             if (changed) {
@@ -231,6 +240,51 @@ void ReportRun::analyse(std::vector<int> records)
     }
     m_summariesReady = true;
     moveTo(-1);
+}
+
+// The value records are grouped by at `level`: the group formula's value, or for a group by
+// a date interval the interval's first day.
+QVariant ReportRun::groupKey(int level)
+{
+    const QVariant v = value(m_formulas.groups()[static_cast<std::size_t>(level)]);
+    const GroupDefinition::Interval by = m_report.m_groups[static_cast<std::size_t>(level)].by;
+    if (by == GroupDefinition::Interval::None || v.isNull())
+        return v;
+    QDate date;
+    if (v.metaType().id() == QMetaType::QDate)
+        date = v.toDate();
+    else if (v.metaType().id() == QMetaType::QDateTime)
+        date = v.toDateTime().date();
+    else
+        raise(FormulaEvaluation, QStringLiteral("O grupo %1 agrupa por intervalo de datas, mas o valor '%2' não é uma data.")
+                                     .arg(level + 1)
+                                     .arg(v.toString()));
+    using I = GroupDefinition::Interval;
+    switch (by) {
+    case I::None:
+    case I::Day: return date;
+    case I::Week: return date.addDays(-(date.dayOfWeek() % 7)); // weeks begin on Sunday
+    case I::Month: return QDate(date.year(), date.month(), 1);
+    case I::Quarter: return QDate(date.year(), (date.month() - 1) / 3 * 3 + 1, 1);
+    case I::Year: return QDate(date.year(), 1, 1);
+    }
+    return date;
+}
+
+QString ReportRun::groupName(int level, int instance) const
+{
+    const QVariant v = groupValue(level, instance);
+    const QDate date = v.toDate();
+    using I = GroupDefinition::Interval;
+    switch (m_report.m_groups[static_cast<std::size_t>(level)].by) {
+    case I::Month: return date.toString(QStringLiteral("MM/yyyy"));
+    case I::Quarter: return QStringLiteral("%1º trimestre de %2").arg((date.month() - 1) / 3 + 1).arg(date.year());
+    case I::Year: return QString::number(date.year());
+    case I::None:
+    case I::Day:
+    case I::Week: break;
+    }
+    return formatValue(v);
 }
 
 int ReportRun::groupLast(int level, int instance) const

@@ -43,6 +43,9 @@ public:
     // The first and last positions of group `instance` at `level`.
     int groupFirst(int level, int instance) const { return m_groupFirst[level][instance]; }
     int groupLast(int level, int instance) const;
+    // A group's value as text: "03/2024" for a month, "1º trimestre de 2024" for a quarter,
+    // "2024" for a year, the first day for a week, the formatted value otherwise.
+    QString groupName(int level, int instance) const;
     // Goes up with every analyse(), so what was kept for earlier records can be told apart.
     quint64 analysis() const { return m_analysis; }
 
@@ -74,6 +77,7 @@ private:
     void sort();
 
     int levelFor(const SummaryRef &ref, const Formula &formula) const;
+    QVariant groupKey(int level);
     QVariant value(int formula) { return m_formulas.at(formula).evaluate(*this); }
     // The record the formula context reads while a formula is evaluated.
     void moveTo(int position);

@@ -166,6 +166,12 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section, const
         const QString &format = condition && condition->format ? *condition->format : object.m_format;
         if (object.m_special == ReportObject::Special::ReportTitle) {
             item.text = object.m_text;
+        } else if (object.m_special == ReportObject::Special::GroupName) {
+            const bool groupSection = section.m_area == Section::Area::GroupHeader
+                                      || section.m_area == Section::Area::GroupFooter;
+            const int level = groupSection ? section.m_group - 1 : run.groupLevels() - 1;
+            if (level >= 0 && position >= 0)
+                item.text = run.groupName(level, run.groupInstance(position, level));
         } else if (object.m_rangeSummary) {
             item.text = formatValue(rangeSummary(run, section, object, position), format);
         } else {

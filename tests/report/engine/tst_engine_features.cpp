@@ -86,6 +86,53 @@ const pages::DrawItem *itemWithText(const pages::Page &page, const QString &text
     return it == page.items.end() ? nullptr : &*it;
 }
 
+// Dated sales, not in date order: 1 + 2 in January 2024, 4 in February, 8 in March, 16 in
+// April and 32 in January 2025.
+std::shared_ptr<engine::RowSet> datedSales()
+{
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Data"_s, engine::RowSet::Date}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    const std::pair<QDate, double> sales[] = {{QDate(2024, 4, 1), 16}, {QDate(2024, 1, 20), 2}, {QDate(2025, 1, 1), 32},
+                                              {QDate(2024, 1, 15), 1}, {QDate(2024, 3, 30), 8}, {QDate(2024, 2, 3), 4}};
+    for (const auto &[date, value] : sales)
+        rows->addRow({date, u"venda"_s, value});
+    return rows;
+}
+
+// Group headers print the group's name, footers "Total" with the summary object and the
+// formula summary: the texts of both, in order.
+struct GroupLines
+{
+    QStringList names;
+    QStringList totals;
+};
+
+GroupLines groupLines(const engine::LaidOutReport &pages)
+{
+    GroupLines lines;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        for (const auto &[top, texts] : linesOf(pages.page(i))) {
+            if (texts.size() == 2 && texts[0] == u"Grupo"_s)
+                lines.names.append(texts[1]);
+            if (!texts.isEmpty() && texts[0] == u"Total"_s)
+                lines.totals.append(texts.mid(1).join(u' '));
+        }
+    }
+    return lines;
+}
+
+QJsonObject groupedBy(const QJsonObject &group, const QString &formulaTotal)
+{
+    QJsonObject definition = report(
+        {section(u"groupHeader"_s, {text(u"Grupo"_s), QJsonObject{{u"type"_s, u"special"_s}, {u"special"_s, u"groupName"_s},
+                                                                {u"x"_s, 4000}, {u"width"_s, 4000}}}, 1),
+         section(u"details"_s, {field(u"{V.Nome}"_s)}),
+         section(u"groupFooter"_s, {text(u"Total"_s), summary(u"sum"_s, QJsonObject{{u"group"_s, 1}}, 4000),
+                                    field(formulaTotal, 7000)}, 1)});
+    definition[u"groups"_s] = QJsonArray{group};
+    return definition;
+}
+
 } // namespace
 
 class tst_EngineFeatures : public QObject
@@ -102,6 +149,10 @@ private slots:
     void carryForwardInPageFooterAndHeader();
     void summaryFunctions_data();
     void summaryFunctions();
+    void groupsByDateInterval_data();
+    void groupsByDateInterval();
+    void groupsOnFormulas_data();
+    void groupsOnFormulas();
 };
 
 void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
@@ -297,6 +348,94 @@ void tst_EngineFeatures::summaryFunctions()
         }
     }
     QCOMPARE(printed, footers);
+}
+
+void tst_EngineFeatures::groupsByDateInterval_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("totals");
+    QTest::newRow("day") << u"day"_s
+                         << QStringList{u"15/01/2024"_s, u"20/01/2024"_s, u"03/02/2024"_s, u"30/03/2024"_s,
+                                        u"01/04/2024"_s, u"01/01/2025"_s}
+                         << QList<int>{1, 2, 4, 8, 16, 32};
+    // Weeks begin on Sunday; the group is named by that day.
+    QTest::newRow("week") << u"week"_s
+                          << QStringList{u"14/01/2024"_s, u"28/01/2024"_s, u"24/03/2024"_s, u"31/03/2024"_s,
+                                         u"29/12/2024"_s}
+                          << QList<int>{3, 4, 8, 16, 32};
+    QTest::newRow("month") << u"month"_s
+                           << QStringList{u"01/2024"_s, u"02/2024"_s, u"03/2024"_s, u"04/2024"_s, u"01/2025"_s}
+                           << QList<int>{3, 4, 8, 16, 32};
+    QTest::newRow("quarter") << u"quarter"_s
+                             << QStringList{u"1º trimestre de 2024"_s, u"2º trimestre de 2024"_s, u"1º trimestre de 2025"_s}
+                             << QList<int>{15, 16, 32};
+    QTest::newRow("year") << u"year"_s << QStringList{u"2024"_s, u"2025"_s} << QList<int>{31, 32};
+}
+
+void tst_EngineFeatures::groupsByDateInterval()
+{
+    QFETCH(QString, by);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, totals);
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, groupedBy(QJsonObject{{u"field"_s, u"{V.Data}"_s}, {u"by"_s, by}},
+                                            u"Sum({V.Valor}, {V.Data})"_s),
+                             datedSales());
+    const GroupLines lines = groupLines(*laid.pages);
+    QCOMPARE(lines.names, names);
+    QStringList expected;
+    for (int total : totals)
+        expected.append(number(total) + u' ' + number(total)); // the summary object and the formula agree
+    QCOMPARE(lines.totals, expected);
+    // The group tree names the groups as the headers do.
+    QStringList tree;
+    for (const pages::GroupEntry &entry : laid.pages->groups())
+        tree.append(entry.title);
+    QCOMPARE(tree, names);
+}
+
+void tst_EngineFeatures::groupsOnFormulas_data()
+{
+    QTest::addColumn<QString>("groupField");
+    QTest::addColumn<QString>("formulaTotal");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("totals");
+    QTest::newRow("formula field") << u"{@Mes}"_s << u"Sum({V.Valor}, {@Mes})"_s
+                                   << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << QList<int>{35, 4, 8, 16};
+    QTest::newRow("expression") << u"Year({V.Data})"_s << u"Sum({V.Valor}, {V.Data})"_s
+                                << QStringList{u"2.024"_s, u"2.025"_s} << QList<int>{31, 32}; // numbers, unformatted
+}
+
+void tst_EngineFeatures::groupsOnFormulas()
+{
+    QFETCH(QString, groupField);
+    QFETCH(QString, formulaTotal);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, totals);
+    QTemporaryDir dir;
+    QJsonObject definition = groupedBy(QJsonObject{{u"field"_s, groupField}}, formulaTotal);
+    definition[u"formulas"_s] = QJsonArray{QJsonObject{{u"name"_s, u"Mes"_s}, {u"text"_s, u"Month({V.Data})"_s}}};
+    QJsonArray sections = definition[u"sections"_s].toArray();
+    const bool byExpression = !groupField.startsWith(u"{@"_s);
+    if (byExpression) { // formulas cannot summarise by an expression; the summary object can
+        QJsonObject footer = sections[2].toObject();
+        QJsonArray objects = footer[u"objects"_s].toArray();
+        objects.removeLast();
+        footer[u"objects"_s] = objects;
+        sections[2] = footer;
+        definition[u"sections"_s] = sections;
+    }
+    const Laid laid = layOut(dir, definition, datedSales());
+    const GroupLines lines = groupLines(*laid.pages);
+    QStringList names0;
+    for (const QString &name : lines.names)
+        names0.append(name.section(u',', 0, 0)); // "1,00" for a number without format
+    QCOMPARE(names0, names);
+    QStringList expected;
+    for (int total : totals)
+        expected.append(byExpression ? number(total) : number(total) + u' ' + number(total));
+    QCOMPARE(lines.totals, expected);
 }
 
 QTEST_MAIN(tst_EngineFeatures)

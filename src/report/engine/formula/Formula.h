@@ -52,8 +52,9 @@ struct FieldRef
 struct SummaryRef
 {
     SummaryFunction function;
-    std::optional<FieldRef> groupBy; // empty = whole report
+    std::optional<FieldRef> groupBy; // empty = whole report (or by groupFormula)
     QString argumentText = {};       // source text of the summarised expression, e.g. "{V.Valor}"
+    std::optional<QString> groupFormula = {}; // a group on the formula field {@name}
 };
 
 namespace formula_detail {

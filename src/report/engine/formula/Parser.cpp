@@ -345,13 +345,19 @@ private:
                                .trimmed()};
         if (m_token.kind == TokenKind::Comma) {
             advance();
-            if (m_token.kind != TokenKind::Field)
-                fail(QStringLiteral("o segundo argumento de %1 deve ser o campo do grupo, "
-                                    "como {Tabela.Campo}")
-                         .arg(QLatin1String(info.name)));
-            summary.groupBy = FieldRef{m_token.text, m_token.field};
-            addUnique(m_program->fields, *summary.groupBy);
-            advance();
+            if (m_token.kind == TokenKind::FormulaRef) {
+                summary.groupFormula = m_token.text;
+                addUnique(m_program->formulaNames, m_token.text);
+                advance();
+            } else {
+                if (m_token.kind != TokenKind::Field)
+                    fail(QStringLiteral("o segundo argumento de %1 deve ser o campo do grupo, "
+                                        "como {Tabela.Campo} ou {@Formula}")
+                             .arg(QLatin1String(info.name)));
+                summary.groupBy = FieldRef{m_token.text, m_token.field};
+                addUnique(m_program->fields, *summary.groupBy);
+                advance();
+            }
         }
         expect(TokenKind::RightParen, QStringLiteral("')'"));
 

@@ -80,7 +80,7 @@ private slots:
             << head + u"na posição 5: um resumo (Sum) não pode conter outro resumo"_s;
         QTest::newRow("group that is not a field")
             << u"Sum({V.Valor}, 'x')"_s
-            << head + u"na posição 16: o segundo argumento de Sum deve ser o campo do grupo, como {Tabela.Campo}"_s;
+            << head + u"na posição 16: o segundo argumento de Sum deve ser o campo do grupo, como {Tabela.Campo} ou {@Formula}"_s;
         QTest::newRow("summary without parentheses")
             << u"Sum {V.Valor}"_s << head + u"na posição 5: esperava '(' depois de Sum"_s;
         QTest::newRow("letters after a number")
