@@ -7,6 +7,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// Sanitizer builds send their reports where our own lines go.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_SANITIZED 1
+#endif
+#endif
+
+#ifdef ZV_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <cstdint>
+
 namespace libraryMessages {
 
 namespace {
@@ -18,20 +33,6 @@ bool debugging()
 {
     return !qEnvironmentVariableIsEmpty("ZV_DEBUG");
 }
-
-// Sanitizer reports go to standard error; a sanitizer build keeps it as it is.
-constexpr bool kSanitized =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
 
 void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -50,7 +51,7 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
 void install()
 {
     qInstallMessageHandler(handler);
-    if (debugging() || kSanitized || g_ownError)
+    if (debugging() || g_ownError)
         return;
     // Our lines keep the real standard error; descriptor 2, where libraries write without
     // asking, goes nowhere.
@@ -71,6 +72,10 @@ void install()
     ::close(null);
     g_ownError = stream;
     g_ownErrorFd = own;
+#ifdef ZV_SANITIZED
+    // A sanitizer's report is ours to see: it goes where our own lines go.
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<std::intptr_t>(own)));
+#endif
 }
 
 std::FILE *ownErrorStream()
