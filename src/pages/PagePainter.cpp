@@ -3,6 +3,7 @@
 #include "TextMetrics.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
@@ -44,7 +45,7 @@ bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
 {
     if (item.text.isEmpty())
         return true;
-    if (item.alignment & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced))
+    if (item.alignment & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify))
         return false;
     const MonoFace &face = monoFace(item.font);
     if (!face.usable)
@@ -120,7 +121,19 @@ void paintText(QPainter &painter, const DrawItem &item)
     painter.scale(stretch / kTextLayoutScale, 1.0 / kTextLayoutScale);
     const QRectF local(0, 0, item.rect.width() * kTextLayoutScale / stretch,
                        item.rect.height() * kTextLayoutScale);
-    painter.drawText(local, item.alignment, item.text);
+    int alignment = item.alignment;
+    if (alignment & Qt::AlignJustify) {
+        // Qt justifies only lines it wraps itself; a justified line is stretched to its box
+        // by widening the spaces between its words.
+        alignment = (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        const qsizetype spaces = item.text.count(u' ');
+        const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(item.text);
+        if (spaces > 0 && natural < local.width() && !item.text.contains(u'\n')) {
+            font.setWordSpacing((local.width() - natural) / double(spaces));
+            painter.setFont(font);
+        }
+    }
+    painter.drawText(local, alignment, item.text);
     painter.restore();
 }
 

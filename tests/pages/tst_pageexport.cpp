@@ -100,6 +100,8 @@ private slots:
     void fractionalFontSizesKeepTheirWidth();
     void underlineStaysUnderItsText_data();
     void underlineStaysUnderItsText();
+    void justifiedLineReachesBothEdges_data();
+    void justifiedLineReachesBothEdges();
     void pngRefusesUnusableResolutions_data();
     void pngRefusesUnusableResolutions();
     void printRangeFollowsTheDialog_data();
@@ -298,6 +300,46 @@ void TestPageExport::fractionalFontSizesKeepTheirWidth()
     const double drawn = right / (dpi / 72.0) - 10;
     QVERIFY2(qAbs(drawn - expected) < expected * 0.02,
              qPrintable(QStringLiteral("drawn %1 pt, expected %2 pt").arg(drawn).arg(expected)));
+}
+
+void TestPageExport::justifiedLineReachesBothEdges_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("reachesRight");
+    QTest::newRow("justified") << int(Qt::AlignJustify) << true;
+    QTest::newRow("left") << int(Qt::AlignLeft) << false;
+}
+
+// A justified line is widened at its spaces to the width of its box, wherever it is drawn.
+void TestPageExport::justifiedLineReachesBothEdges()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, reachesRight);
+    pages::DrawItem item;
+    item.rect = QRectF(10, 10, 400, 20);
+    item.text = QStringLiteral("um dois três quatro");
+    item.font = QFont(QStringLiteral("DejaVu Sans"));
+    item.font.setPointSizeF(9);
+    item.alignment = alignment | Qt::AlignVCenter;
+    pages::Page page;
+    page.size = QSizeF(420, 40);
+    page.items.push_back(item);
+    for (const double dpi : {72.0, 144.0}) {
+        const QImage image = pages::renderPageImage(page, dpi);
+        int left = image.width(), right = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const double scale = dpi / 72.0;
+        QVERIFY(left / scale < 12);
+        QCOMPARE(right / scale > 405, reachesRight);
+        QVERIFY(right / scale <= 411); // never past the box
+    }
 }
 
 void TestPageExport::underlineStaysUnderItsText_data()

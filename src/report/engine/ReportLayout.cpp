@@ -103,7 +103,7 @@ protected:
         m_position = position;
         if (m_renderer.suppressed(m_run, section, position))
             return;
-        const double height = points(section.m_height);
+        const double height = points(section.m_height) + m_renderer.growth(m_run, section, position);
         const std::vector<SectionRenderer::SubreportBlock> blocks = m_renderer.subreports(m_run, section, position);
         double extent = height;
         for (const auto &block : blocks)

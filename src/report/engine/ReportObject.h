@@ -88,6 +88,8 @@ public:
     QColor m_fill;
     double m_lineWidth = 0.75; // points
     int m_alignment = 0;
+    bool m_canGrow = false; // text wraps and the object grows by whole lines
+    int m_maxLines = 0;     // 0: no limit
     QString m_format;
     bool m_suppress = false;
     QString m_suppressWhen; // formula; the object is left out where it is true

@@ -129,7 +129,7 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
 {
     node.allowOnly({"type", "name", "x", "y", "width", "height", "text", "field", "special", "function", "group",
                     "font", "color", "fill", "lineWidth", "align", "format", "suppress", "suppressIfDuplicated",
-                    "file", "subreport", "links", "suppressWhen", "conditions", "running", "reset"});
+                    "file", "subreport", "links", "suppressWhen", "conditions", "running", "reset", "canGrow", "maxLines"});
     auto object = std::make_shared<ReportObject>();
     enum class T { Text, Field, Special, Summary, Line, Box, Picture, Subreport };
     const T type = node.choice<T>("type",
@@ -161,6 +161,14 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
     object->m_format = node.string("format");
     object->m_suppress = node.boolean("suppress", false);
     object->m_suppressIfDuplicated = node.boolean("suppressIfDuplicated", false);
+    object->m_canGrow = node.boolean("canGrow", false);
+    object->m_maxLines = node.integer("maxLines", 0);
+    if (object->m_canGrow && type != T::Text && type != T::Field)
+        node.fail(QStringLiteral("só objetos 'text' e 'field' podem crescer ('canGrow')"));
+    if (object->m_maxLines < 0 || object->m_maxLines > 10000)
+        node.fail(QStringLiteral("'maxLines' deve estar entre 0 (sem limite) e 10000"));
+    if (node.has("maxLines") && !object->m_canGrow)
+        node.fail(QStringLiteral("a chave 'maxLines' só vale com \"canGrow\": true"));
     object->m_suppressWhen = node.string("suppressWhen");
     if (!object->m_suppressWhen.isEmpty())
         Formula::parse(object->m_name, object->m_suppressWhen).checkNames();

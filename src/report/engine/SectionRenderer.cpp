@@ -5,6 +5,11 @@
 #include "Report.h"
 #include "ReportRun.h"
 #include "SectionWalker.h"
+#include "TextWrap.h"
+
+#include "pages/TextMetrics.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -26,7 +31,7 @@ protected:
         if (m_renderer.suppressed(m_run, section, position))
             return;
         SectionRenderer::Band band;
-        band.height = SectionRenderer::points(section.m_height);
+        band.height = SectionRenderer::points(section.m_height) + m_renderer.growth(m_run, section, position);
         m_renderer.render(m_run, section, position, 0, 0, m_width, band.items);
         bands.push_back(std::move(band));
     }
@@ -47,6 +52,20 @@ struct SectionRenderer::RangeState
     RangeSummary summary;
     std::vector<QVariant> values;
     std::vector<char> known;
+};
+
+// A section for one record once its growing objects have wrapped their text: how far each
+// object moves down and the lines of each growing one.
+struct SectionRenderer::Plan
+{
+    const Section *section = nullptr;
+    const ReportRun *run = nullptr;
+    int position = -2;
+    quint64 analysis = 0;
+    double extra = 0;                         // points the section grows by
+    std::vector<double> shifts;               // by object; empty when nothing grows
+    std::vector<std::vector<WrappedLine>> lines; // by object; only growing ones have lines
+    std::vector<double> lineHeights;          // by object
 };
 
 SectionRenderer::SectionRenderer(PageStore &store, QDateTime printTime)
@@ -86,6 +105,7 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
             break;
         }
     }
+    const Plan &grown = plan(run, section, position);
     if (background.isValid()) {
         const int style = m_store.style(backgroundKey, [&] {
             pages::DrawItem d;
@@ -94,17 +114,95 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
             d.penWidth = 0;
             return d;
         });
-        out.push_back({float(left), float(top), float(width), float(points(section.m_height)), QString(), style});
+        out.push_back({float(left), float(top), float(width), float(points(section.m_height) + grown.extra), QString(),
+                       style});
     }
+    int index = -1;
     for (const auto &object : section.ReportObjects()) {
-        if (object->m_suppress || object->Kind() == ReportObject::Subreport)
+        ++index;
+        if (object->m_suppress || object->Kind() == ReportObject::Subreport || objectSuppressed(run, *object, position))
             continue;
-        if (const Formula *suppression = run.formulas().suppression(*object);
-            suppression && holds(run, *suppression, position,
-                                 QStringLiteral("A condição de supressão do objeto '%1'").arg(object->Name())))
-            continue;
-        renderObject(run, section, *object, position, left, top, out);
+        const double shift = grown.shifts.empty() ? 0 : grown.shifts[static_cast<std::size_t>(index)];
+        renderObject(run, section, *object, position, left, top + shift, grown, index, out);
     }
+}
+
+bool SectionRenderer::objectSuppressed(ReportRun &run, const ReportObject &object, int position)
+{
+    const Formula *suppression = run.formulas().suppression(object);
+    return suppression
+           && holds(run, *suppression, position, QStringLiteral("A condição de supressão do objeto '%1'").arg(object.Name()));
+}
+
+double SectionRenderer::growth(ReportRun &run, const Section &section, int position)
+{
+    return plan(run, section, position).extra;
+}
+
+// Growing objects wrap their text in their width and grow by whole lines; the objects whose
+// top is at or below a grown object's original bottom move down by its growth, and the
+// section grows by the most any object moved or grew. Page headers and footers keep their
+// height.
+const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section &section, int position)
+{
+    static const Plan fixed;
+    if (section.m_area == Section::Area::PageHeader || section.m_area == Section::Area::PageFooter)
+        return fixed;
+    const auto &objects = section.ReportObjects();
+    const bool grows = std::any_of(objects.begin(), objects.end(), [](const auto &o) { return o->m_canGrow; });
+    if (!grows)
+        return fixed;
+    if (m_plan && m_plan->section == &section && m_plan->run == &run && m_plan->position == position
+        && m_plan->analysis == run.analysis())
+        return *m_plan;
+
+    auto made = std::make_unique<Plan>();
+    made->section = &section;
+    made->run = &run;
+    made->position = position;
+    made->analysis = run.analysis();
+    const std::size_t n = static_cast<std::size_t>(objects.Count());
+    made->shifts.assign(n, 0);
+    made->lines.assign(n, {});
+    made->lineHeights.assign(n, 0);
+    std::vector<double> growthOf(n, 0);
+    std::size_t i = 0;
+    for (const auto &object : objects) {
+        const std::size_t at = i++;
+        if (!object->m_canGrow || object->m_suppress || objectSuppressed(run, *object, position))
+            continue;
+        const int active = activeCondition(run, *object, position);
+        const ObjectCondition *condition =
+            active < 0 ? nullptr : &object->m_conditions[static_cast<std::size_t>(active)];
+        QFont font = object->m_font;
+        if (condition && condition->bold)
+            font.setBold(*condition->bold);
+        if (condition && condition->italic)
+            font.setItalic(*condition->italic);
+        const QString text = object->Kind() == ReportObject::Text
+                                 ? object->m_text
+                                 : fieldText(run, section, *object, position,
+                                             condition && condition->format ? *condition->format : object->m_format);
+        const pages::TextMetrics metrics(font);
+        made->lineHeights[at] = metrics.lineHeight();
+        made->lines[at] = wrapText(text, points(object->m_rect.width()),
+                                   [&metrics](const QString &line) { return metrics.advance(line); }, object->m_maxLines);
+        const double needed = double(made->lines[at].size()) * made->lineHeights[at];
+        growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));
+    }
+    i = 0;
+    for (const auto &object : objects) {
+        const std::size_t at = i++;
+        std::size_t g = 0;
+        for (const auto &grower : objects) {
+            const std::size_t by = g++;
+            if (by != at && growthOf[by] > 0 && object->m_rect.top() >= grower->m_rect.bottom() + 1)
+                made->shifts[at] = std::max(made->shifts[at], growthOf[by]);
+        }
+        made->extra = std::max(made->extra, made->shifts[at] + growthOf[at]);
+    }
+    m_plan = std::move(made);
+    return *m_plan;
 }
 
 int SectionRenderer::activeCondition(ReportRun &run, const ReportObject &object, int position)
@@ -118,15 +216,20 @@ int SectionRenderer::activeCondition(ReportRun &run, const ReportObject &object,
 }
 
 void SectionRenderer::renderObject(ReportRun &run, const Section &section, const ReportObject &object, int position,
-                                   double left, double top, PageStore::Items &out)
+                                   double left, double top, const Plan &plan, int index, PageStore::Items &out)
 {
     const int active = activeCondition(run, object, position);
     const ObjectCondition *condition = active < 0 ? nullptr : &object.m_conditions[static_cast<std::size_t>(active)];
-    const void *styleKey = condition ? static_cast<const void *>(condition) : static_cast<const void *>(&object);
-    const int style = m_store.style(styleKey, [&] {
+    const void *baseKey = condition ? static_cast<const void *>(condition) : static_cast<const void *>(&object);
+    const auto styleOf = [&](bool lastLine) {
+        // A justified paragraph's last line is set flush left: a style of its own, keyed one
+        // byte into the object (or condition), an address no other style uses.
+        const bool flush = lastLine && (object.m_alignment & Qt::AlignJustify);
+        const void *key = flush ? static_cast<const void *>(static_cast<const char *>(baseKey) + 1) : baseKey;
+        return m_store.style(key, [&] {
         pages::DrawItem d;
         d.font = object.m_font;
-        d.alignment = object.m_alignment;
+        d.alignment = flush ? (object.m_alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft : object.m_alignment;
         d.color = object.m_color;
         d.fill = object.m_fill;
         d.penWidth = object.m_lineWidth;
@@ -157,26 +260,34 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section, const
             break;
         }
         return d;
-    });
-    PageStore::Item item{float(left + points(object.m_rect.x())), float(top + points(object.m_rect.y())),
-                         float(points(object.m_rect.width())), float(points(object.m_rect.height())), QString(), style};
+        });
+    };
+    const float x = float(left + points(object.m_rect.x()));
+    const float width = float(points(object.m_rect.width()));
+    if (object.m_canGrow && !plan.lines.empty()) {
+        const auto &lines = plan.lines[static_cast<std::size_t>(index)];
+        const double lineHeight = plan.lineHeights[static_cast<std::size_t>(index)];
+        // Lines that fit in the object's box stand where one line would: centred by default.
+        double y = top + points(object.m_rect.y());
+        const double room = points(object.m_rect.height()) - double(lines.size()) * lineHeight;
+        if (room > 0 && (object.m_alignment & Qt::AlignVCenter))
+            y += room / 2;
+        else if (room > 0 && (object.m_alignment & Qt::AlignBottom))
+            y += room;
+        for (const WrappedLine &line : lines) {
+            if (!line.text.isEmpty())
+                out.push_back({x, float(y), width, float(lineHeight), line.text, styleOf(line.endsParagraph)});
+            y += lineHeight;
+        }
+        return;
+    }
+    PageStore::Item item{x, float(top + points(object.m_rect.y())), width, float(points(object.m_rect.height())),
+                         QString(), styleOf(false)};
     if (object.Kind() == ReportObject::Text) {
         item.text = object.m_text;
     } else if (object.Kind() == ReportObject::Field) {
-        const QString &format = condition && condition->format ? *condition->format : object.m_format;
-        if (object.m_special == ReportObject::Special::ReportTitle) {
-            item.text = object.m_text;
-        } else if (object.m_special == ReportObject::Special::GroupName) {
-            const bool groupSection = section.m_area == Section::Area::GroupHeader
-                                      || section.m_area == Section::Area::GroupFooter;
-            const int level = groupSection ? section.m_group - 1 : run.groupLevels() - 1;
-            if (level >= 0 && position >= 0)
-                item.text = run.groupName(level, run.groupInstance(position, level));
-        } else if (object.m_rangeSummary) {
-            item.text = formatValue(rangeSummary(run, section, object, position), format);
-        } else {
-            item.text = formatValue(run.evaluate(run.formulas().of(object), position), format);
-        }
+        item.text = fieldText(run, section, object, position,
+                              condition && condition->format ? *condition->format : object.m_format);
         if (object.m_suppressIfDuplicated) {
             auto &last = m_lastText[&object];
             const bool same = !last.isNull() && last == item.text;
@@ -188,6 +299,21 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section, const
             return;
     }
     out.push_back(std::move(item));
+}
+
+QString SectionRenderer::fieldText(ReportRun &run, const Section &section, const ReportObject &object, int position,
+                                   const QString &format)
+{
+    if (object.m_special == ReportObject::Special::ReportTitle)
+        return object.m_text;
+    if (object.m_special == ReportObject::Special::GroupName) {
+        const bool groupSection = section.m_area == Section::Area::GroupHeader || section.m_area == Section::Area::GroupFooter;
+        const int level = groupSection ? section.m_group - 1 : run.groupLevels() - 1;
+        return level >= 0 && position >= 0 ? run.groupName(level, run.groupInstance(position, level)) : QString();
+    }
+    if (object.m_rangeSummary)
+        return formatValue(rangeSummary(run, section, object, position), format);
+    return formatValue(run.evaluate(run.formulas().of(object), position), format);
 }
 
 // The records a summary object counts: for a running one, from where it was last reset

@@ -57,6 +57,8 @@ public:
     // The section's own objects (not its subreports) at (left, top), in points.
     void render(ReportRun &run, const Section &section, int position, double left, double top, double width,
                 PageStore::Items &out);
+    // How many points the section grows by for that record, its growing objects wrapped.
+    double growth(ReportRun &run, const Section &section, int position);
     // The subreports of the section.
     std::vector<SubreportBlock> subreports(ReportRun &run, const Section &section, int position);
 
@@ -64,10 +66,16 @@ public:
 
 private:
     struct RangeState;
+    struct Plan;
+
+    const Plan &plan(ReportRun &run, const Section &section, int position);
+    QString fieldText(ReportRun &run, const Section &section, const ReportObject &object, int position,
+                      const QString &format);
+    bool objectSuppressed(ReportRun &run, const ReportObject &object, int position);
 
     ReportRun &subreportRun(const Report &subreport);
     void renderObject(ReportRun &run, const Section &section, const ReportObject &object, int position, double left,
-                      double top, PageStore::Items &out);
+                      double top, const Plan &plan, int index, PageStore::Items &out);
     // True where `formula` (a condition) gives true; `what` names it in the error otherwise.
     static bool holds(ReportRun &run, const Formula &formula, int position, const QString &what);
     int activeCondition(ReportRun &run, const ReportObject &object, int position);
@@ -78,6 +86,7 @@ private:
     std::map<const Report *, std::unique_ptr<ReportRun>> m_subruns;
     std::map<const ReportObject *, QString> m_lastText; // for suppress-if-duplicated
     std::map<const ReportObject *, std::unique_ptr<RangeState>> m_ranges;
+    std::unique_ptr<Plan> m_plan; // the last one worked out, as the paginator asks before drawing
     const ReportRun *m_mainRun = nullptr;
     PageRecords m_pageRecords;
 };

@@ -3,7 +3,10 @@
 #include "EngineTestSupport.h"
 #include "LayoutFixtures.h"
 
+#include "report/engine/TextWrap.h"
+
 #include <QImage>
+#include "pages/TextMetrics.h"
 #include <QTest>
 
 #include <algorithm>
@@ -153,6 +156,10 @@ private slots:
     void groupsByDateInterval();
     void groupsOnFormulas_data();
     void groupsOnFormulas();
+    void wrapText_data();
+    void wrapText();
+    void grownTextPushesWhatIsBelow();
+    void grownSectionMovesToTheNextPage();
 };
 
 void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
@@ -436,6 +443,111 @@ void tst_EngineFeatures::groupsOnFormulas()
     for (int total : totals)
         expected.append(byExpression ? number(total) : number(total) + u' ' + number(total));
     QCOMPARE(lines.totals, expected);
+}
+
+// Every character one point wide, so widths count characters.
+void tst_EngineFeatures::wrapText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("lines"); // a paragraph's last line ends in "|"
+    QTest::newRow("fits") << u"Rua A, 1"_s << 0 << QStringList{u"Rua A, 1|"_s};
+    QTest::newRow("breaks at spaces") << u"Rua das Flores, 123 apto 4"_s << 0
+                                      << QStringList{u"Rua das"_s, u"Flores,"_s, u"123 apto"_s, u"4|"_s};
+    QTest::newRow("a word wider than the line") << u"Paralelepípedo grande"_s << 0
+                                                << QStringList{u"Paralele"_s, u"pípedo"_s, u"grande|"_s};
+    QTest::newRow("line breaks in the data") << u"Rua A\nBairro B\r\n\nCidade"_s << 0
+                                             << QStringList{u"Rua A|"_s, u"Bairro B|"_s, u"|"_s, u"Cidade|"_s};
+    QTest::newRow("maxLines") << u"um dois três quatro cinco"_s << 2 << QStringList{u"um dois"_s, u"três"_s};
+    QTest::newRow("blanks collapse at a break") << u"aaaa    bbbb"_s << 0 << QStringList{u"aaaa"_s, u"bbbb|"_s};
+    QTest::newRow("empty") << QString() << 0 << QStringList{u"|"_s};
+}
+
+void tst_EngineFeatures::wrapText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, lines);
+    QStringList got;
+    for (const engine::WrappedLine &line :
+         engine::wrapText(text, 8, [](const QString &s) { return double(s.size()); }, maxLines))
+        got.append(line.text + (line.endsParagraph ? u"|"_s : QString()));
+    QCOMPARE(got, lines);
+}
+
+void tst_EngineFeatures::grownTextPushesWhatIsBelow()
+{
+    QTemporaryDir dir;
+    QJsonObject address = field(u"{V.Nome}"_s, 0, 1200);
+    address[u"canGrow"_s] = true;
+    address[u"format"_s] = QString();
+    QJsonObject below = text(u"abaixo"_s, 0);
+    below[u"y"_s] = 320;
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    rows->addRow({u"A"_s, u"Rua das Palmeiras Imperiais, 1234, fundos"_s, 1.0});
+    rows->addRow({u"A"_s, u"Rua B"_s, 2.0});
+    QJsonObject details = section(u"details"_s, {address, text(u"ao lado"_s, 4000), below});
+    details[u"height"_s] = 700;
+    QJsonObject definition = report({details});
+    definition[u"groups"_s] = QJsonArray{};
+    const Laid laid = layOut(dir, definition, rows);
+    const pages::Page page = laid.pages->page(0);
+
+    std::vector<const pages::DrawItem *> lines, belows, besides;
+    for (const pages::DrawItem &item : page.items) {
+        if (item.text == u"abaixo"_s)
+            belows.push_back(&item);
+        else if (item.text == u"ao lado"_s)
+            besides.push_back(&item);
+        else if (item.rect.left() < (720 + 100) / 20.0 && item.rect.top() < belows.size() * 1000 + 1000)
+            lines.push_back(&item);
+    }
+    QCOMPARE(belows.size(), std::size_t(2));
+    QCOMPARE(besides.size(), std::size_t(2));
+    // The first address wrapped into several lines, each no wider than the object.
+    QStringList first;
+    for (const pages::DrawItem *line : lines) {
+        if (line->rect.top() < belows[0]->rect.top()) {
+            first.append(line->text);
+            QVERIFY(pages::TextMetrics(line->font).advance(line->text) <= 60.0 + 0.01);
+        }
+    }
+    QVERIFY2(first.size() > 2, qPrintable(first.join(u'|')));
+    QCOMPARE(first.join(u' '), u"Rua das Palmeiras Imperiais, 1234, fundos"_s);
+    const double lineHeight = lines[1]->rect.top() - lines[0]->rect.top();
+    const double growth = first.size() * lineHeight - 300 / 20.0;
+    // What stands below moved down by the growth, what stands beside did not, and the
+    // section grew by it: the second record starts that much lower.
+    const double top = 720 / 20.0;
+    QCOMPARE(qRound(belows[0]->rect.top()), qRound(top + 16 + growth));
+    QCOMPARE(qRound(besides[0]->rect.top()), qRound(top));
+    QCOMPARE(qRound(besides[1]->rect.top()), qRound(top + 35 + growth));
+    QCOMPARE(qRound(belows[1]->rect.top()), qRound(top + 35 + growth + 16)); // "Rua B" fits: no growth
+}
+
+// Nine sections of 20 points fit under the page header; the eighth grows past the page's
+// end and moves whole to the next.
+void tst_EngineFeatures::grownSectionMovesToTheNextPage()
+{
+    QTemporaryDir dir;
+    QJsonObject note = field(u"if RecordNumber = 8 then \"um texto que ocupa várias linhas, tantas que esta seção não cabe mais no que resta da primeira página\" else {V.Nome}"_s, 0, 1500);
+    note[u"canGrow"_s] = true;
+    note[u"format"_s] = QString();
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    for (int i = 1; i <= 9; ++i)
+        rows->addRow({u"A"_s, u"linha %1"_s.arg(i), double(i)});
+    QJsonObject definition = report({section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}), section(u"details"_s, {note})});
+    definition[u"groups"_s] = QJsonArray{};
+    const Laid laid = layOut(dir, definition, rows);
+    QCOMPARE(laid.pages->pageCount(), 2);
+    QVERIFY(laid.texts[0].contains(u"linha 7"_s));
+    QVERIFY(!laid.texts[0].contains(u"um texto"_s));
+    // All its lines are on the second page, under the page header, then the next record.
+    const QString second = laid.texts[1];
+    QVERIFY2(second.indexOf(u"Cabeçalho"_s) < second.indexOf(u"um texto"_s), qPrintable(second));
+    QVERIFY2(second.indexOf(u"página"_s) < second.indexOf(u"linha 9"_s), qPrintable(second));
 }
 
 QTEST_MAIN(tst_EngineFeatures)
