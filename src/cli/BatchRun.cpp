@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Console.h"
+#include "Interrupt.h"
 #include "RenderJob.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ struct Item {
     QString refusal; // known before any work: the item fails without running
     std::optional<int> pages;
     QString message;
+    bool stopped = false; // by an interrupt: it left nothing and has no line of its own
 };
 
 // Jobs are taken in the inputs' order, so when job i waits here for every job before it,
@@ -200,7 +202,9 @@ private:
     {
         for (int index = m_next++; index < m_items.size(); index = m_next++) {
             Item &item = m_items[index];
-            if (item.refusal.isEmpty())
+            if (interruptFlag().load())
+                item.stopped = true;
+            else if (item.refusal.isEmpty())
                 renderItem(index, item);
             else
                 item.message = item.refusal;
@@ -225,10 +229,13 @@ private:
             m_console.progress(prefix + pageProgressText(what, done, total), done == total);
         };
         progress.beforePrinting = [&] { m_printTurn.wait(index); };
+        progress.stop = &interruptFlag();
         QString message;
         const int pages = render(item.job, message, progress);
         if (pages >= 0)
             item.pages = pages;
+        else if (pages == kRenderStopped)
+            item.stopped = true;
         else
             item.message = message.simplified();
     }
@@ -242,7 +249,7 @@ private:
             const Item &item = m_items.at(m_reported++);
             if (item.pages)
                 m_console.out(successLine(item));
-            else
+            else if (!item.stopped)
                 m_console.err(failureLine(item));
         }
     }
@@ -276,15 +283,23 @@ int runBatch(const CommandLine &line, Console &console)
 
     int pages = 0;
     int done = 0;
+    bool stopped = false;
     for (const Item &item : std::as_const(items)) {
         if (item.pages) {
             pages += *item.pages;
             ++done;
         }
+        stopped = stopped || item.stopped;
+    }
+    if (done == 0 && createdFolder)
+        QDir().rmdir(line.output); // nothing went into it
+    if (stopped) {
+        // Files done before the interrupt stay, each told on its line; the total would read
+        // as the whole batch's.
+        console.err(kProgram + u": interrompido; nada do que estava em andamento foi gravado."_s);
+        return interruptExitCode();
     }
     if (done > 0)
         console.out(QString::number(pages)); // for scripts: the pages of every file together
-    else if (createdFolder)
-        QDir().rmdir(line.output); // nothing went into it
     return done == items.size() ? 0 : 1;
 }

@@ -260,9 +260,11 @@ Um arquivo que falha não deixa saída e é indicado numa linha da saída de
 erros; os outros arquivos são gerados assim mesmo.
 
 Códigos de saída:
-  0  todos os arquivos foram gravados (ou impressos)
-  1  algum arquivo falhou (uma linha para cada um, com o nome do arquivo)
-  2  uso incorreto: opção desconhecida, valor faltando ou inválido
+  0    todos os arquivos foram gravados (ou impressos)
+  1    algum arquivo falhou (uma linha para cada um, com o nome do arquivo)
+  2    uso incorreto: opção desconhecida, valor faltando ou inválido
+  130  interrompido por Ctrl+C (SIGINT); 143 por SIGTERM. O que estava em
+       andamento é descartado; os arquivos já gravados ficam
 
 Exemplos:
   zvprelo-render vendas.rpt -o vendas.pdf --pages 2-5

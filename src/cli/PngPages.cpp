@@ -49,7 +49,7 @@ QString PngPages::pageName(int index)
 }
 
 bool PngPages::write(const pages::PageSource &source, QString &message, const QList<int> &numbers,
-                     const std::function<void(int done, int total)> &progress)
+                     const pages::Progress &progress)
 {
     if (!QFileInfo::exists(m_folder)) {
         if (!QDir().mkpath(m_folder)) {
@@ -75,8 +75,8 @@ bool PngPages::write(const pages::PageSource &source, QString &message, const QL
             return false;
         }
         m_numbers.append(number);
-        if (progress)
-            progress(i + 1, count);
+        if (progress && !progress(i + 1, count))
+            return false;
     }
     return true;
 }

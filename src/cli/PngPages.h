@@ -1,9 +1,10 @@
 #pragma once
 
+#include "pages/ExportResult.h"
+
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -29,9 +30,10 @@ public:
     static QString refusal(const QString &folder, const QString &input);
 
     // Each page is named by its number in `numbers` (from 1), or by its place when empty.
-    // `progress` hears each page done and the total.
+    // `progress` hears each page done and the total; returning false stops the writing, and
+    // write() returns false with no message.
     bool write(const pages::PageSource &source, QString &message, const QList<int> &numbers = {},
-               const std::function<void(int done, int total)> &progress = {});
+               const pages::Progress &progress = {});
     bool commit(QString &message);
 
     static QString pageName(int index);

@@ -2,9 +2,11 @@
 
 #include "components/folha/TextReportSource.h"
 #include "report/engine/Application.h"
+#include "report/engine/EngineError.h"
 #include "report/engine/LaidOutReport.h"
 #include "report/engine/ParameterFieldDefinition.h"
 #include "report/engine/Report.h"
+#include "report/engine/formula/Interruption.h"
 
 #include "errors/modErros.h"
 #include "files/modFiles.h"
@@ -122,13 +124,18 @@ std::shared_ptr<SelectedPages> selectedPages(const std::shared_ptr<pages::PageSo
     return std::make_shared<SelectedPages>(source, std::move(indices));
 }
 
+bool stopped(const RenderProgress &progress)
+{
+    return progress.stop && progress.stop->load();
+}
+
+// Pages written or printed are told to the caller; a stop cancels the writing.
 pages::Progress reporter(const RenderProgress &progress, Stage stage)
 {
-    if (!progress.pages)
-        return {};
     return [&progress, stage](int done, int total) {
-        progress.pages(stage, done, total);
-        return true;
+        if (progress.pages)
+            progress.pages(stage, done, total);
+        return !stopped(progress);
     };
 }
 
@@ -143,6 +150,8 @@ int printJob(const SelectedPages &source, const RenderJob &job, QString &message
     printer.setCollateCopies(true);
     const pages::ExportResult printed = pages::printPages(
         source, printer, {0, source.pageCount() - 1}, reporter(progress, Stage::Print));
+    if (printed.cancelled())
+        return kRenderStopped;
     if (!printed.ok()) {
         message = printed.error.isEmpty() ? u"A impressão falhou."_s : printed.error;
         return -1;
@@ -200,6 +209,10 @@ bool writesRows(const RenderJob &job)
 
 int render(const RenderJob &job, QString &message, const RenderProgress &progress)
 {
+    // The engine looks at the stop between records, in formulas and while a server is waited
+    // for.
+    std::atomic<bool> neverStops{false};
+    const engine::Interruption interruption(progress.stop ? *progress.stop : neverStops);
     try {
         if (!modFiles::ArquivoExiste(job.input)) {
             message = u"O arquivo '"_s + QDir::toNativeSeparators(job.input) + u"' não existe."_s;
@@ -221,10 +234,13 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
         if (writesRows(job)) {
             const auto report = openReport(job); // the rows read it while they are written
             const auto data = exports::reportData(*report);
+            const pages::Progress onRow = [&progress](int, int) { return !stopped(progress); };
             const pages::ExportResult written =
                 outputFormat(job.pdfPath) == OutputFormat::Csv
-                    ? exports::writeCsv(*data, job.pdfPath, {}, inputs)
-                    : exports::writeXlsxData(*data, job.pdfPath, {}, inputs);
+                    ? exports::writeCsv(*data, job.pdfPath, onRow, inputs)
+                    : exports::writeXlsxData(*data, job.pdfPath, onRow, inputs);
+            if (written.cancelled())
+                return kRenderStopped;
             if (!written.ok()) {
                 message = written.error;
                 return -1;
@@ -244,16 +260,13 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
         std::optional<PngPages> images;
         if (!job.pngFolder.isEmpty()) {
             images.emplace(job.pngFolder);
-            std::function<void(int, int)> onImage;
-            if (progress.pages)
-                onImage = [&progress](int done, int total) {
-                    progress.pages(Stage::Images, done, total);
-                };
-            if (!images->write(*source, message, documentNumbers(*source), onImage))
-                return -1;
+            if (!images->write(*source, message, documentNumbers(*source), reporter(progress, Stage::Images)))
+                return stopped(progress) ? kRenderStopped : -1;
         }
         const pages::ExportResult written =
             writeDocument(*source, job, isReport, reporter(progress, Stage::Pdf));
+        if (written.cancelled())
+            return kRenderStopped;
         if (!written.ok()) {
             message = written.error;
             return -1;
@@ -266,6 +279,8 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
         return written.pagesWritten;
     } catch (...) {
         modErros::CaptureCurrentException();
+        if (Err.Number == engine::Cancelled && stopped(progress))
+            return kRenderStopped;
         message = Err.Description;
         return -1;
     }

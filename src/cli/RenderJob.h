@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -47,8 +48,13 @@ struct RenderProgress
     std::function<void(Stage stage, int done, int total)> pages;
     // Runs just before the job starts printing; may wait for the printer's turn.
     std::function<void()> beforePrinting;
+    // Once set (from any thread, or a signal handler), the job stops at its next check.
+    std::atomic<bool> *stop = nullptr;
 };
 
-// Runs the job; returns the number of pages written (or printed), or -1 with a one-line
-// Portuguese message. Runs in any thread: everything it makes is its own.
+// What render() returns for a job that `stop` ended; it leaves no output and no message.
+constexpr int kRenderStopped = -2;
+
+// Runs the job; returns the number of pages written (or printed), -1 with a one-line
+// Portuguese message, or kRenderStopped. Runs in any thread: everything it makes is its own.
 int render(const RenderJob &job, QString &message, const RenderProgress &progress = {});

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "Interrupt.h"
 
 #include "errors/LibraryMessages.h"
 #include "errors/modErros.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     libraryMessages::install();
     QGuiApplication app(argc, argv);
     modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+    installInterruptHandlers();
 
     Console console(Console::errorIsTerminal());
     CommandLine line;

@@ -9,6 +9,7 @@
 #include "viewer/PageViewer.h"
 
 #include "report/engine/EngineError.h"
+#include "report/engine/formula/Interruption.h"
 
 #include "errors/modErros.h"
 #include "platform/MousePointer.h"
@@ -19,6 +20,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -54,10 +57,19 @@ bool RelViewer::ViewReport()
     progress.setMinimumDuration(700);
     progress.setAutoClose(false);
     progress.setValue(0);
+    // The events are processed here, not only when the share shown changes, so that the dialog
+    // keeps painting and its "Cancelar" is heard. Until it shows, the user's input could reach
+    // the window behind it, so only the rest is processed.
     const auto onProgress = [&progress](int percent) {
         progress.setValue(percent);
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
         return !progress.wasCanceled();
     };
+    // Between the layout's shares, while the data is read from a server or formulas run long,
+    // the engine asks again with the share last shown.
+    std::atomic<bool> cancelled{false};
+    const engine::Interruption interruption(cancelled, [&] { return onProgress(std::max(progress.value(), 0)); });
     try {
         m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report, nullptr, onProgress));
         // The data exports read the report's records themselves, without its pages.

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -95,7 +96,9 @@ inline QMap<QString, QByteArray> filesBelow(const QString &folder, bool pdfWitho
 }
 
 // Runs the renderer with a terminal as its standard error; returns what the terminal got.
-inline Run renderOnTerminal(const QStringList &arguments)
+// `whileRunning` is called now and then with the process and what the terminal got so far.
+inline Run renderOnTerminal(const QStringList &arguments,
+                            const std::function<void(QProcess &, const QByteArray &)> &whileRunning = {})
 {
     Run run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -114,8 +117,11 @@ inline Run renderOnTerminal(const QStringList &arguments)
     process.start(QString::fromUtf8(ZV_RENDER_BIN), arguments);
     process.waitForStarted();
     ::close(terminal);
-    while (!process.waitForFinished(50))
+    while (!process.waitForFinished(50)) {
         drain();
+        if (whileRunning)
+            whileRunning(process, received);
+    }
     drain();
     ::close(master);
     run.exitCode = process.exitCode();

@@ -6,6 +6,7 @@
 #include "ReportRun.h"
 #include "SectionRenderer.h"
 #include "SectionWalker.h"
+#include "formula/Interruption.h"
 
 namespace engine {
 
@@ -297,12 +298,13 @@ private:
 
     void recordDone(int position, int count) override
     {
+        Interruption::checkpoint(); // a report without formulas is stopped here
         constexpr int kStep = 1000; // often enough to feel live, rare enough to cost nothing
         if (!m_progress || (position + 1) % kStep != 0)
             return;
         const int percent = m_progressFrom + int(qint64(m_progressTo - m_progressFrom) * (position + 1) / count);
         if (!m_progress(percent))
-            raise(Cancelled, QStringLiteral("A preparação do relatório foi cancelada."));
+            Interruption::raiseCancelled();
     }
 };
 

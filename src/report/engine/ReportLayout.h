@@ -26,7 +26,8 @@ public:
     };
 
     // Told the share of the work done, from 0 to 100, now and then; returning false stops
-    // the layout with the engine's Cancelled error.
+    // the layout with the engine's Cancelled error. The layout also stops for the
+    // Interruption scopes of its thread.
     using Progress = std::function<bool(int percent)>;
 
     static Result layOut(const Report &report, const QDateTime &printTime = QDateTime::currentDateTime(),

@@ -1,6 +1,7 @@
 #include "RowSet.h"
 
 #include "EngineError.h"
+#include "formula/Interruption.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@ std::shared_ptr<RowSet> RowSet::fromQuery(QSqlQuery &query)
         rows->addColumn(record.fieldName(i), typeCodeFor(record.field(i).metaType().id()));
     const int n = record.count();
     while (query.next()) {
+        Interruption::checkpoint();
         for (int i = 0; i < n; ++i)
             rows->m_values.push_back(query.value(i));
     }

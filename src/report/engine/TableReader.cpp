@@ -4,16 +4,19 @@
 #include "EngineError.h"
 #include "Report.h"
 #include "RowSet.h"
-#include "SqlStatement.h"
+#include "ServerConnection.h"
+#include "ServerRead.h"
+#include "SqlConnection.h"
+#include "TableQuery.h"
 #include "ValueText.h"
+#include "formula/Interruption.h"
 
-#include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -25,34 +28,10 @@ namespace engine {
 
 namespace {
 
-// Removes the named connection once every handle to it is gone.
-class ConnectionName
-{
-public:
-    ConnectionName()
-    {
-        static QAtomicInteger<quint64> counter;
-        m_name = QStringLiteral("zvprelo-engine-%1").arg(counter.fetchAndAddRelaxed(1));
-    }
-    ~ConnectionName() { QSqlDatabase::removeDatabase(m_name); }
-    const QString &name() const { return m_name; }
-
-private:
-    QString m_name;
-};
-
 [[noreturn]] void fail(const DatabaseTable &table, const QString &where, const QString &what)
 {
     raise(DatabaseError,
           QStringLiteral("Não foi possível ler a tabela '%1' do banco de dados '%2': %3.").arg(table.Name(), where, what));
-}
-
-QString describe(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
 }
 
 // A value of a column whose declared type is `type` (RowSet codes; Date + 100 for date and
@@ -157,6 +136,49 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
     }
 }
 
+// "10 s", "0,2 s", "5 min": a limit as the user reads it.
+QString durationText(qint64 milliseconds)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (milliseconds >= 60000 && milliseconds % 60000 == 0)
+        return QStringLiteral("%1 min").arg(brazil.toString(milliseconds / 60000));
+    return QStringLiteral("%1 s").arg(brazil.toString(double(milliseconds) / 1000.0, 'g', 12));
+}
+
+std::shared_ptr<RowSet> readServer(const DatabaseTable &table, const QUrl &url, const QString &driver,
+                                   const QString &shownLocation, const TableQuery &read)
+{
+    QString error;
+    const ServerConnection connection = ServerConnection::fromUrl(url, driver, error);
+    if (!error.isEmpty())
+        fail(table, shownLocation, error);
+    ServerRead::Outcome outcome = ServerRead::run(connection, read);
+    const QString statementLimit = durationText(connection.statementTimeout);
+    switch (outcome.result) {
+    case ServerRead::Result::Read:
+        break;
+    case ServerRead::Result::Cancelled:
+        Interruption::raiseCancelled();
+    case ServerRead::Result::OpenFailed:
+        fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(outcome.detail));
+    case ServerRead::Result::QueryFailed:
+        fail(table, shownLocation, outcome.detail);
+    case ServerRead::Result::ConnectTimedOut:
+        fail(table, shownLocation,
+             QStringLiteral("o servidor não respondeu em %1, o prazo de connect_timeout no endereço")
+                 .arg(durationText(qint64(connection.connectTimeout) * 1000)));
+    case ServerRead::Result::StatementTimedOut:
+        if (outcome.detail.isEmpty())
+            fail(table, shownLocation,
+                 QStringLiteral("a consulta passou de %1, o prazo de statement_timeout no endereço, e o servidor não respondeu mais")
+                     .arg(statementLimit));
+        fail(table, shownLocation,
+             QStringLiteral("a consulta não terminou em %1, o prazo de statement_timeout no endereço (%2)")
+                 .arg(statementLimit, outcome.detail));
+    }
+    return std::move(outcome.rows);
+}
+
 } // namespace
 
 QString TableReader::driverForScheme(const QString &scheme)
@@ -194,8 +216,6 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         if (!url.isValid() || driver.isEmpty())
             fail(table, shownLocation, QStringLiteral("o endereço não é válido ou o tipo de banco de dados '%1' não é conhecido").arg(url.scheme()));
         databaseName = url.path();
-        if (driver != u"QSQLITE" && databaseName.startsWith(u'/'))
-            databaseName.remove(0, 1);
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("table")))
             tableName = query.queryItemValue(QStringLiteral("table"), QUrl::FullyDecoded);
@@ -211,35 +231,23 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
     }
     if (!QSqlDatabase::isDriverAvailable(driver))
         fail(table, shownLocation, QStringLiteral("o driver %1 do Qt SQL não está instalado").arg(driver));
+    const TableQuery read = TableQuery::of(report, table, tableName);
+    if (driver != u"QSQLITE")
+        return readServer(table, url, driver, shownLocation, read);
 
+    // A local file answers at once: it is read here, in the caller's thread.
     const ConnectionName connection;
     std::shared_ptr<RowSet> rows;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection.name());
         db.setDatabaseName(databaseName);
-        if (driver == u"QSQLITE") {
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        } else {
-            db.setHostName(url.host());
-            if (url.port() > 0)
-                db.setPort(url.port());
-            db.setUserName(url.userName(QUrl::FullyDecoded));
-            db.setPassword(url.password(QUrl::FullyDecoded));
-            QStringList options;
-            for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-                if (key != u"table")
-                    options.append(key + u'=' + value);
-            }
-            db.setConnectOptions(options.join(u';'));
-        }
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
-            fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(describe(db.lastError())));
-        if (driver == u"QPSQL")
-            QSqlQuery(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), db);
-
+            fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(sqlErrorText(db.lastError())));
         QSqlQuery query(db);
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+<<<<<<< HEAD
         bool ok = false;
         if (!table.query().isEmpty()) {
             // Without a closing ';' and what follows it, which some drivers take for a second
@@ -263,10 +271,13 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
                                      : QStringLiteral("a consulta SQL da tabela falhou");
             fail(table, shownLocation, QStringLiteral("%1 (%2)").arg(what, describe(query.lastError())));
         }
+=======
+        if (!read.exec(query))
+            fail(table, shownLocation, sqlErrorText(query.lastError()));
+>>>>>>> pg-timeouts
         rows = RowSet::fromQuery(query);
         query.finish();
-        if (driver == u"QSQLITE")
-            applySqliteTypes(db, table, tableName, shownLocation, *rows);
+        applySqliteTypes(db, table, tableName, shownLocation, *rows);
         db.close();
     }
     return rows;

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "../../support/PrivatePostgres.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/EngineError.h"
@@ -6,7 +7,6 @@
 #include "report/engine/RowSet.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -311,30 +311,15 @@ void tst_EngineData::dataSourceReplacesDatabase()
 
 void tst_EngineData::postgres()
 {
-    QFile env(QStringLiteral(ZV_POSTGRES_ENV));
-    if (!env.open(QIODevice::ReadOnly))
+    const std::optional<PrivatePostgres> server = PrivatePostgres::find(QStringLiteral(ZV_POSTGRES_ENV));
+    if (!server)
         QSKIP("No PostgreSQL server: scripts/start-postgres did not write postgres.env (see its message).");
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         QSKIP("The Qt PostgreSQL driver (libqt6sql6-psql) is not installed.");
-    QHash<QString, QString> settings;
-    for (const QByteArray &line : env.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            settings.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
-    }
-    const QString host = settings.value(QStringLiteral("ZV_PG_HOST"));
-    const QString port = settings.value(QStringLiteral("ZV_PG_PORT"));
-    const QString user = settings.value(QStringLiteral("ZV_PG_USER"));
-    const QString psql = settings.value(QStringLiteral("ZV_PG_BIN")) + QStringLiteral("/psql");
+    const QString &host = server->host;
+    const QString &user = server->user;
     const QString database = QStringLiteral("zv_engine_%1").arg(QCoreApplication::applicationPid());
-    auto run = [&](const QString &db, const QString &sql) {
-        QProcess p;
-        p.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                       QStringLiteral("-h"), host, QStringLiteral("-p"), port, QStringLiteral("-U"), user,
-                       QStringLiteral("-d"), db, QStringLiteral("-c"), sql});
-        p.waitForFinished(60000);
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
-    };
+    auto run = [&](const QString &db, const QString &sql) { return server->run(db, sql); };
     const QString created = run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(database));
     if (!created.isEmpty())
         QSKIP(qPrintable(QStringLiteral("The PostgreSQL server does not answer: %1").arg(created)));
@@ -346,7 +331,7 @@ void tst_EngineData::postgres()
     QVERIFY2(filled.isEmpty(), qPrintable(filled));
 
     QTemporaryDir dir;
-    const QByteArray location = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, database).toUtf8();
+    const QByteArray location = server->location(database).toUtf8();
     const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport(location)));
     QString text;
     const ErrObject err = errorOf([&] { text = allText(*engine::LaidOutReport::layOut(*report)); });

@@ -5,8 +5,11 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/LaidOutReport.h"
 #include "report/engine/RowSet.h"
+#include "report/engine/formula/Interruption.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +40,8 @@ private slots:
     void sectionsThatCannotBePlaced();
     void printerThatDoesNotExist();
     void progressAndCancel();
+    void interruptionStopsTheLayout_data();
+    void interruptionStopsTheLayout();
 };
 
 void tst_EngineLayout::groupsTotalsAndPages()
@@ -326,6 +331,39 @@ void tst_EngineLayout::progressAndCancel()
     });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::Cancelled));
     QCOMPARE(err.Source, engine::errorSource());
+}
+
+void tst_EngineLayout::interruptionStopsTheLayout_data()
+{
+    QTest::addColumn<QJsonObject>("definition");
+    QTest::addColumn<bool>("flagSet"); // else its poll answers stop
+    QTest::newRow("poll answers stop while formulas run") << baseReport() << false;
+    // Nothing but texts: no formula is evaluated, the records are still placed one by one.
+    QJsonObject plain = baseReport();
+    plain.remove(u"groups"_s);
+    plain.insert(u"sections"_s, QJsonArray{section(u"details"_s, {text(u"Linha"_s)})});
+    QTest::newRow("flag set, no formulas") << plain << true;
+}
+
+void tst_EngineLayout::interruptionStopsTheLayout()
+{
+    QFETCH(QJsonObject, definition);
+    QFETCH(bool, flagSet);
+    QTemporaryDir dir;
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
+    report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
+    std::atomic<bool> stop{flagSet};
+    const ErrObject err = errorOf([&] {
+        std::optional<engine::Interruption> interruption;
+        if (flagSet)
+            interruption.emplace(stop);
+        else
+            interruption.emplace(stop, [] { return false; });
+        engine::LaidOutReport::layOut(*report);
+    });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::Cancelled));
+    QVERIFY(engine::LaidOutReport::layOut(*report)->pageCount() > 0); // no scope: done as before
 }
 
 QTEST_MAIN(tst_EngineLayout)

@@ -1,5 +1,6 @@
 #include "report/engine/formula/Evaluator.h"
 #include "report/engine/formula/FormulaNesting.h"
+#include "report/engine/formula/Interruption.h"
 
 #include "report/engine/EngineError.h"
 
@@ -259,6 +260,9 @@ Value Evaluator::evaluateIf(const Node &node)
 
 Value Evaluator::evaluateCall(const Node &node)
 {
+    // A function can be the costly part of a formula (a long Replace), so a stop is looked
+    // for at every call, not only between records.
+    Interruption::checkpoint();
     std::array<Value, 3> args;
     for (int i = 0; i < node.count; ++i)
         args[std::size_t(i)] = evaluate(m_program.child(node, i));

@@ -3,6 +3,7 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Evaluator.h"
 #include "report/engine/formula/FormulaNesting.h"
+#include "report/engine/formula/Interruption.h"
 #include "report/engine/formula/Lexer.h"
 #include "report/engine/formula/Parser.h"
 
@@ -33,6 +34,7 @@ QVariant Formula::evaluate(FormulaContext &context) const
 {
     if (!m_program || m_program->root < 0)
         return {};
+    Interruption::checkpoint();
     const formula_detail::FormulaNesting nesting(*m_program);
     formula_detail::Evaluator evaluator(*m_program, *this, context);
     return formula_detail::toVariant(evaluator.evaluate(m_program->root));
@@ -63,6 +65,7 @@ QVariant Formula::evaluateSummaryArgument(int index, FormulaContext &context) co
         raise(InvalidIndex, QStringLiteral("A fórmula '%1' não tem o resumo número %2")
                                 .arg(program.name)
                                 .arg(index));
+    Interruption::checkpoint();
     const formula_detail::FormulaNesting nesting(program);
     formula_detail::Evaluator evaluator(program, *this, context);
     return formula_detail::toVariant(

@@ -2,12 +2,15 @@
 
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Formula.h"
+#include "report/engine/formula/Interruption.h"
 #include "report/engine/formula/SummaryAccumulator.h"
 
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -356,6 +359,42 @@ private slots:
 
         // The per-thread count unwound with the error.
         QCOMPARE(engine::Formula::parse(u"@B"_s, u"{@Base}"_s).evaluate(context), QVariant(20.0));
+    }
+
+    // A stop asked for from outside ends an evaluation under way with the Cancelled error.
+    void interruptionStopsEvaluation_data()
+    {
+        QTest::addColumn<bool>("flagSet");
+        QTest::addColumn<bool>("pollSaysStop");
+        QTest::addColumn<bool>("outerFlagSet");
+        QTest::newRow("its flag is set") << true << false << false;
+        QTest::newRow("its poll answers stop") << false << true << false;
+        QTest::newRow("an outer scope's flag is set") << false << false << true;
+    }
+
+    void interruptionStopsEvaluation()
+    {
+        QFETCH(bool, flagSet);
+        QFETCH(bool, pollSaysStop);
+        QFETCH(bool, outerFlagSet);
+        FakeFormulaContext context = sampleContext();
+        const engine::Formula formula = engine::Formula::parse(u"@Teste"_s, u"Len(Trim({Vendas.Cliente}))"_s);
+        {
+            std::atomic<bool> outerFlag{outerFlagSet};
+            const engine::Interruption outer(outerFlag);
+            std::atomic<bool> flag{flagSet};
+            std::optional<engine::Interruption> inner;
+            if (pollSaysStop)
+                inner.emplace(flag, [] { return false; });
+            else
+                inner.emplace(flag);
+            const ErrObject err = raisedBy([&] { formula.evaluate(context); });
+            QCOMPARE(err.Number, std::int32_t(engine::Cancelled));
+            QCOMPARE(err.Source, engine::errorSource());
+            QVERIFY(flag.load() || outerFlag.load()); // a poll's answer stays
+        }
+        // Out of the scopes, the thread's work goes on as before.
+        QCOMPARE(formula.evaluate(context), QVariant(9.0));
     }
 
     void summaryArgumentsAreEvaluatedForTheRecord()
