@@ -34,6 +34,15 @@ namespace {
           QStringLiteral("Não foi possível ler a tabela '%1' do banco de dados '%2': %3.").arg(table.Name(), where, what));
 }
 
+// Our sentence for a query the database refused, with the database's own text as detail.
+QString queryFailure(const TableQuery &read, const QString &detail)
+{
+    const QString what = read.query.isEmpty()
+                             ? QStringLiteral("a tabela '%1' não existe ou não pode ser consultada").arg(read.table)
+                             : QStringLiteral("a consulta SQL da tabela falhou");
+    return QStringLiteral("%1 (%2)").arg(what, detail);
+}
+
 // A value of a column whose declared type is `type` (RowSet codes; Date + 100 for date and
 // time), read as that type: nullopt when it cannot be, a null QVariant for a blank text.
 // Numbers and texts in the plain form take the fast path; only other texts are parsed.
@@ -162,7 +171,7 @@ std::shared_ptr<RowSet> readServer(const DatabaseTable &table, const QUrl &url, 
     case ServerRead::Result::OpenFailed:
         fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(outcome.detail));
     case ServerRead::Result::QueryFailed:
-        fail(table, shownLocation, outcome.detail);
+        fail(table, shownLocation, queryFailure(read, outcome.detail));
     case ServerRead::Result::ConnectTimedOut:
         fail(table, shownLocation,
              QStringLiteral("o servidor não respondeu em %1, o prazo de connect_timeout no endereço")
@@ -247,34 +256,8 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         QSqlQuery query(db);
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-<<<<<<< HEAD
-        bool ok = false;
-        if (!table.query().isEmpty()) {
-            // Without a closing ';' and what follows it, which some drivers take for a second
-            // statement.
-            ok = query.prepare(singleSqlStatement(table.query()).value_or(table.query()));
-            if (ok) {
-                // Report parameters named in the query (:Nome) are bound, never pasted.
-                for (const auto &parameter : report.ParameterFields()) {
-                    const QString placeholder = u':' + parameter->Name();
-                    if (table.query().contains(placeholder))
-                        query.bindValue(placeholder, parameter->value());
-                }
-                ok = query.exec();
-            }
-        } else {
-            ok = query.exec(QStringLiteral("SELECT * FROM %1").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName)));
-        }
-        if (!ok) {
-            const QString what = table.query().isEmpty()
-                                     ? QStringLiteral("a tabela '%1' não existe ou não pode ser consultada").arg(tableName)
-                                     : QStringLiteral("a consulta SQL da tabela falhou");
-            fail(table, shownLocation, QStringLiteral("%1 (%2)").arg(what, describe(query.lastError())));
-        }
-=======
         if (!read.exec(query))
-            fail(table, shownLocation, sqlErrorText(query.lastError()));
->>>>>>> pg-timeouts
+            fail(table, shownLocation, queryFailure(read, sqlErrorText(query.lastError())));
         rows = RowSet::fromQuery(query);
         query.finish();
         applySqliteTypes(db, table, tableName, shownLocation, *rows);
