@@ -7,6 +7,7 @@
 #include "components/folha/ZVFolha.h"
 
 #include "errors/modErros.h"
+#include "platform/QtMessageBox.h"
 
 #include <QLibraryInfo>
 #include <QMetaEnum>
@@ -75,6 +76,11 @@ bool ZVApplication::instalarTraducoesQt()
     if (!translator.load(u"qtbase_pt_BR"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
+}
+
+void ZVApplication::instalarCaixasDeMensagem()
+{
+    platform::setMessageBoxPresenter(platform::showQtMessageBox);
 }
 
 void ZVApplication::instalarComponentes()

@@ -14,6 +14,9 @@ public:
 
     static void instalarComponentes();
 
+    // Message boxes as windows: the platform layer's own MsgBox has none to show.
+    static void instalarCaixasDeMensagem();
+
     // Qt's own texts (file and print dialogs, standard buttons) in Brazilian Portuguese,
     // whatever the user's locale: the whole interface is. False when they are not installed.
     static bool instalarTraducoesQt();

@@ -23,11 +23,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -467,6 +470,32 @@ private slots:
     {
         QVERIFY(ZVApplication::instalarTraducoesQt());
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), u"Procurar em:"_s);
+    }
+
+    // The program's message boxes are windows; the platform layer alone only writes them to
+    // standard error.
+    void messageBoxesAreWindows()
+    {
+        const auto uninstall = qScopeGuard([] { platform::setMessageBoxPresenter({}); });
+        ZVApplication::instalarCaixasDeMensagem();
+        QString text;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible())
+                    continue;
+                text = box->text();
+                title = box->windowTitle();
+                icon = box->icon();
+                box->accept();
+            }
+        });
+        platform::MsgBox(u"O arquivo não existe."_s, platform::MsgIcon::Exclamation);
+        QCOMPARE(text, u"O arquivo não existe."_s);
+        QCOMPARE(title, kTitle);
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 
     void toolsMissingShowsTheError()

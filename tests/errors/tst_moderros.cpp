@@ -3,7 +3,6 @@
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <QScopeGuard>
