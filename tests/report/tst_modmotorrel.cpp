@@ -1,4 +1,5 @@
 #include "report/modMotorRel.h"
+#include "report/PrinterChoice.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +55,22 @@ private slots:
         QVERIFY(!modMotorRel::HasMotorRelApp());
         QVERIFY(modMotorRel::GetMotorRelApp() != first);
         QCOMPARE(created, 2);
+    }
+
+    // The engine opens no window: the application object this module makes asks for the
+    // printer through the report layer's print dialog.
+    void applicationAsksForThePrinterThroughOurDialog()
+    {
+        int asked = 0;
+        impressao::ScopedPrinterPrompt prompt([&](QPrinter &) {
+            ++asked;
+            return false;
+        });
+        const engine::PrinterPrompt &ask = modMotorRel::GetMotorRelApp()->printerPrompt();
+        QVERIFY(ask);
+        QPrinter printer;
+        QVERIFY(!ask(printer));
+        QCOMPARE(asked, 1);
     }
 
     void engineThatCannotBeCreated()

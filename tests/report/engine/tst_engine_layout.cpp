@@ -7,9 +7,11 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +129,8 @@ private slots:
     void sectionsThatCannotBePlaced_data();
     void sectionsThatCannotBePlaced();
     void printerThatDoesNotExist();
+    void printsOnAReadyPrinter();
+    void printerThatCannotStartIsAFailedResult();
     void progressAndCancel();
 };
 
@@ -389,6 +393,36 @@ void tst_EngineLayout::printerThatDoesNotExist()
     const ErrObject err = errorOf([&] { laid.report->PrintOut(false); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PrintError));
     QVERIFY2(err.Description.contains(u"Impressora que não existe"_s), qPrintable(err.Description));
+}
+
+// The engine prints on a printer the caller has set up; it opens no dialog of its own.
+void tst_EngineLayout::printsOnAReadyPrinter()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"impresso.pdf"_s));
+    const pages::ExportResult result = laid.report->print(printer);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.pagesWritten, laid.pages->pageCount());
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+}
+
+void tst_EngineLayout::printerThatCannotStartIsAFailedResult()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"pasta que não existe/impresso.pdf"_s));
+    pages::ExportResult result;
+    const ErrObject err = errorOf([&] { result = laid.report->print(printer); });
+    QCOMPARE(err.Number, 0);
+    QVERIFY(result.failed());
+    QCOMPARE(result.error, u"Não foi possível iniciar a impressão."_s);
 }
 
 void tst_EngineLayout::progressAndCancel()
