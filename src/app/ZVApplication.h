@@ -12,6 +12,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The organisation and application names, set once as the program starts.
+    static void definirIdentidade();
+
     static void instalarComponentes();
 
     // Message boxes as windows: the platform layer's own MsgBox has none to show.

@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "support/AppIdentity.h"
 
 #include <QTest>
 
@@ -40,7 +41,7 @@ class TestModErros : public QObject
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         Err.Clear();
         platform::setLastSystemError(0);
     }

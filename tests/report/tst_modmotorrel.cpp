@@ -7,6 +7,7 @@
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "support/AppIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ class TestModMotorRel : public QObject
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         modMotorRel::ReleaseMotorRelApp();
     }
 

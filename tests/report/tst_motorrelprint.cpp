@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include "../support/CupsSpooler.h"
+#include "../support/AppIdentity.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -70,7 +71,7 @@ class TestMotorRelPrint : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         m_cups = std::make_unique<CupsSpooler>(QStringLiteral(ZV_CUPS_ENV));
         if (!m_cups->isUsable())
             QSKIP(qPrintable(m_cups->skipReason()));
