@@ -192,15 +192,15 @@ void tst_EngineLayout::keepGroupTogether()
     QJsonObject definition = baseReport();
     definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"keepTogether"_s, true}}};
     auto rows = sales();
-    // Region A shrinks to 3 items, so B (header, 8 items: 9 sections with the footer... 10)
-    // cannot fit in what page 1 has left; B does not fit on one page either and so is not moved.
+    // Region A shrinks to 3 items and B to 5.
     auto small = std::make_shared<engine::RowSet>(rows->columns());
     for (int i = 0; i < 3; ++i)
         small->addRow({QStringLiteral("A"), QStringLiteral("item %1").arg(i + 1), 1.0});
     for (int i = 0; i < 5; ++i)
         small->addRow({QStringLiteral("B"), QStringLiteral("item %1").arg(i + 4), 10.0});
     const Laid laid = layOut(dir, definition, small);
-    // A takes 5 sections; B needs 7 and fits on a page of 8: it starts on page 2.
+    // A takes 5 sections of page 1; B needs 7 (header, 5 items, footer), more than the 3 left
+    // there, but fits on a page of 8: it starts on page 2.
     QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), 1);
     QCOMPARE(pageOf(laid.texts, QStringLiteral("Total A: 3")), 0);
 }
@@ -253,7 +253,6 @@ void tst_EngineLayout::subreportRowsInsideSection()
         {u"name"_s, u"Metas"_s},
         {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"M"_s}, {u"type"_s, 1}}}},
         {u"sections"_s, QJsonArray{section(u"details"_s, {field(u"\"Meta \" & {M.Regiao} & \" \" & {M.Mes}"_s)})}}}};
-    QTemporaryDir d2;
     Laid laid;
     laid.report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
     laid.report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
