@@ -7,6 +7,7 @@
 #include "components/folha/ZVFolha.h"
 
 #include "errors/modErros.h"
+#include "platform/QtMessageBox.h"
 
 #include <QLibraryInfo>
 #include <QMetaEnum>
@@ -17,8 +18,7 @@ using namespace Qt::StringLiterals;
 
 ZVApplication::ZVApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(u"ZVPrelo"_s);
-    setOrganizationName(u"Zarvela"_s);
+    definirIdentidade();
     setApplicationVersion(versao::atual());
     // Desktops match the windows to the installed desktop entry (its icon and name) by this.
     setDesktopFileName(u"zvprelo"_s);
@@ -75,6 +75,19 @@ bool ZVApplication::instalarTraducoesQt()
     if (!translator.load(u"qtbase_pt_BR"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
+}
+
+void ZVApplication::definirIdentidade()
+{
+    // Every window keeps its settings under these names with a plain QSettings; they are
+    // where the settings users already have are found.
+    setOrganizationName(u"Zarvela"_s);
+    setApplicationName(u"ZVPrelo"_s);
+}
+
+void ZVApplication::instalarCaixasDeMensagem()
+{
+    platform::setMessageBoxPresenter(platform::showQtMessageBox);
 }
 
 void ZVApplication::instalarComponentes()

@@ -12,7 +12,13 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The organisation and application names, set once as the program starts.
+    static void definirIdentidade();
+
     static void instalarComponentes();
+
+    // Message boxes as windows: the platform layer's own MsgBox has none to show.
+    static void instalarCaixasDeMensagem();
 
     // Qt's own texts (file and print dialogs, standard buttons) in Brazilian Portuguese,
     // whatever the user's locale: the whole interface is. False when they are not installed.

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     ZVApplication app(argc, argv);
     // Preview windows outlive the main window; the program ends with the last window.
     app.setQuitOnLastWindowClosed(true);
+    ZVApplication::instalarCaixasDeMensagem();
     ZVApplication::instalarComponentes();
     ZVApplication::instalarTraducoesQt();
 

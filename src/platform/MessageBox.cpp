@@ -1,19 +1,22 @@
 #include "MessageBox.h"
 
-#include "MousePointer.h"
-
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace platform {
 
 namespace {
 ScopedMessageBoxFake *g_fake = nullptr;
+MessageBoxPresenter g_presenter;
 }
 
 QString applicationTitle()
 {
     return QStringLiteral("ZV Vadared ev Erudadaza");
+}
+
+void setMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    g_presenter = std::move(presenter);
 }
 
 ScopedMessageBoxFake::ScopedMessageBoxFake(Handler handler)
@@ -29,26 +32,19 @@ ScopedMessageBoxFake::~ScopedMessageBoxFake()
 
 void MsgBox(const QString &text, MsgIcon icon, const QString &caption)
 {
+    const ShownMessage shown{text, icon, caption};
     if (g_fake) {
-        ShownMessage shown{text, icon, caption};
         g_fake->m_messages.append(shown);
         if (g_fake->m_handler)
             g_fake->m_handler(shown);
         return;
     }
-    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case MsgIcon::Critical: qtIcon = QMessageBox::Critical; break;
-    case MsgIcon::Question: qtIcon = QMessageBox::Question; break;
-    case MsgIcon::Exclamation: qtIcon = QMessageBox::Warning; break;
-    case MsgIcon::Information: qtIcon = QMessageBox::Information; break;
-    case MsgIcon::None: break;
+    if (g_presenter) {
+        g_presenter(shown);
+        return;
     }
-    QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    // An override cursor would keep the hourglass over the box.
-    const ScopedCursorPause pause;
-    box.exec();
+    const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(lines));
 }
 
 } // namespace platform

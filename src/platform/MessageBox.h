@@ -24,6 +24,12 @@ struct ShownMessage
     QString caption;
 };
 
+// How a box is shown when no fake is in place. A program with windows installs the real
+// box at start-up (QtMessageBox.h); without one the text goes to standard error, so code
+// that also runs headless never needs the widgets.
+using MessageBoxPresenter = std::function<void(const ShownMessage &)>;
+void setMessageBoxPresenter(MessageBoxPresenter presenter);
+
 // While alive, boxes are handed to the given function instead of being shown.
 class ScopedMessageBoxFake
 {

@@ -56,16 +56,11 @@ const QString kSizeKey = u"relatorio/tamanho"_s;
 // A remembered size below this is no size a user chose to work in.
 constexpr QSize kSmallestRemembered(320, 240);
 
-QSettings previewSettings()
-{
-    return QSettings(u"Zarvela"_s, u"ZVPrelo"_s);
-}
-
 } // namespace
 
 void frmMotorRelViewer::readSettings()
 {
-    const QSize saved = previewSettings().value(kSizeKey).toSize();
+    const QSize saved = QSettings().value(kSizeKey).toSize();
     if (!saved.isValid())
         return; // never closed before: the designed size stands
     QSize size = saved.expandedTo(kSmallestRemembered);
@@ -78,7 +73,7 @@ void frmMotorRelViewer::writeSettings() const
 {
     if (isMaximized() || isMinimized() || isFullScreen())
         return; // the size to come back to is the one the user gave
-    QSettings settings = previewSettings();
+    QSettings settings;
     settings.setValue(kSizeKey, size());
 }
 

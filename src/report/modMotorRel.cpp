@@ -1,5 +1,7 @@
 #include "modMotorRel.h"
 
+#include "PrinterChoice.h"
+
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
 
@@ -22,7 +24,12 @@ std::shared_ptr<engine::Application> g_application;
 
 ApplicationFactory &factory()
 {
-    static ApplicationFactory f = [] { return std::make_shared<engine::Application>(); };
+    static ApplicationFactory f = [] {
+        auto application = std::make_shared<engine::Application>();
+        // The engine has no windows; a print-out that must ask shows our print dialog.
+        application->setPrinterPrompt(impressao::perguntar);
+        return application;
+    };
     return f;
 }
 

@@ -40,11 +40,6 @@ namespace
 const QString kModulo = QStringLiteral("PageViewer");
 constexpr int kGroupPaneWidth = 200;
 
-QSettings viewerSettings()
-{
-    return QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
-}
-
 const QString kZoomModeKey = QStringLiteral("viewer/zoomMode");
 const QString kZoomFactorKey = QStringLiteral("viewer/zoomFactor");
 const QString kGroupsKey = QStringLiteral("viewer/groupPaneVisible");
@@ -408,7 +403,7 @@ void PageViewer::exportPdf()
     if (!m_source || pageCount() == 0)
         return;
     // The last choice and folder are offered again.
-    QSettings settings = viewerSettings();
+    QSettings settings;
     QString type = settings.value(QStringLiteral("exportar/tipo")).toString();
     const QStringList types = exportTypes();
     if (!types.contains(type))
@@ -528,7 +523,7 @@ void PageViewer::updateActions()
 
 void PageViewer::readSettings()
 {
-    const QSettings settings = viewerSettings();
+    const QSettings settings;
     const ZoomMode mode = zoomModeFromName(settings.value(kZoomModeKey).toString());
     const double factor = settings.value(kZoomFactorKey, 1.0).toDouble();
     m_area->setZoom(mode, factor > 0 ? factor : 1.0);
@@ -539,7 +534,7 @@ void PageViewer::readSettings()
 
 void PageViewer::writeSettings() const
 {
-    QSettings settings = viewerSettings();
+    QSettings settings;
     settings.setValue(kZoomModeKey, zoomModeName(zoomMode()));
     if (zoomMode() == ZoomMode::Percent)
         settings.setValue(kZoomFactorKey, zoomFactor());

@@ -6,6 +6,7 @@
 #include "platform/ModalShow.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "support/AppIdentity.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -539,7 +540,7 @@ private slots:
     {
         platform::ScopedModalShowFake failing(
             [](QDialog &) { modErros::RaiseOwn(modErros::ObjectNotSet); });
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         bool raised = false;
         try {
             frmSobre::instance().Sobre(kAboutText, 32, 16, m_owner);

@@ -13,6 +13,7 @@
 #include "platform/ModalShow.h"
 #include "platform/MousePointer.h"
 #include "report/modMotorRel.h"
+#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,11 +24,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +91,7 @@ class TestFrmZVPrelo : public QObject
 private slots:
     void initTestCase()
     {
+        useAppIdentity();
         QVERIFY(m_dir.isValid());
         for (const QString &name : {u"vendas.rpt"_s, u"VENDAS.RPT"_s, u"Vendas.Rpt"_s,
                                     u"listagem.txt"_s, u"semextensao"_s, u".oculto.txt"_s,
@@ -467,6 +473,45 @@ private slots:
     {
         QVERIFY(ZVApplication::instalarTraducoesQt());
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), u"Procurar em:"_s);
+    }
+
+    // A plain QSettings finds the settings where users of earlier versions have them.
+    void identityKeepsTheSettingsWhereTheyWere()
+    {
+        const auto restore = qScopeGuard([] { useAppIdentity(); });
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName(QString());
+        ZVApplication::definirIdentidade();
+        QCOMPARE(QCoreApplication::organizationName(), u"Zarvela"_s);
+        QCOMPARE(QCoreApplication::applicationName(), u"ZVPrelo"_s);
+        QVERIFY2(QSettings().fileName().endsWith(u"/Zarvela/ZVPrelo.conf"_s),
+                 qPrintable(QSettings().fileName()));
+    }
+
+    // The program's message boxes are windows; the platform layer alone only writes them to
+    // standard error.
+    void messageBoxesAreWindows()
+    {
+        const auto uninstall = qScopeGuard([] { platform::setMessageBoxPresenter({}); });
+        ZVApplication::instalarCaixasDeMensagem();
+        QString text;
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible())
+                    continue;
+                text = box->text();
+                title = box->windowTitle();
+                icon = box->icon();
+                box->accept();
+            }
+        });
+        platform::MsgBox(u"O arquivo não existe."_s, platform::MsgIcon::Exclamation);
+        QCOMPARE(text, u"O arquivo não existe."_s);
+        QCOMPARE(title, kTitle);
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 
     void toolsMissingShowsTheError()

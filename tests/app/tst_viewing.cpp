@@ -17,6 +17,7 @@
 
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
+#include "support/AppIdentity.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -55,7 +56,11 @@ class TestViewing : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ZVApplication::instalarComponentes(); }
+    void initTestCase()
+    {
+        useAppIdentity();
+        ZVApplication::instalarComponentes();
+    }
     void cleanup() { closeAll(); }
 
     void reportDefinitionOpensAPreview()

@@ -2,6 +2,7 @@
 #include "datetime/Clock.h"
 #include "datetime/modDataHora.h"
 #include "errors/modErros.h"
+#include "support/AppIdentity.h"
 
 #include <QTest>
 
@@ -34,7 +35,7 @@ private:
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         Err.Clear();
         m_clock = std::make_unique<datetime::ScopedClockFake>(QDate(2013, 7, 4));
     }

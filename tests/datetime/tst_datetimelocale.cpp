@@ -2,6 +2,7 @@
 #include "datetime/Clock.h"
 #include "datetime/modDataHora.h"
 #include "errors/modErros.h"
+#include "support/AppIdentity.h"
 
 #include <QLocale>
 #include <QTest>
@@ -17,7 +18,7 @@ class TestDateTimeLocale : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { modErros::DefinirNomeAplicacao(u"ZVPrelo"_s); }
+    void init() { useAppIdentity(); }
     void cleanup() { QLocale::setDefault(QLocale::system()); }
 
     void sameResultsUnderOtherLocales_data()

@@ -4,6 +4,7 @@
 #include "datetime/Currency.h"
 #include "datetime/DateValue.h"
 #include "errors/modErros.h"
+#include "support/AppIdentity.h"
 
 #include <QTest>
 
@@ -18,7 +19,7 @@ class TestDateTimeServices : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { modErros::DefinirNomeAplicacao(u"ZVPrelo"_s); }
+    void init() { useAppIdentity(); }
 
     void dateValue_data()
     {

@@ -1,6 +1,7 @@
 #include "DateTestSupport.h"
 #include "datetime/modDataHora.h"
 #include "errors/modErros.h"
+#include "support/AppIdentity.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ class TestTempo : public QObject
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         Err.Clear();
     }
 

@@ -2,8 +2,8 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
+#include "support/AppIdentity.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <QScopeGuard>
@@ -41,7 +41,7 @@ class TestModErros : public QObject
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         Err.Clear();
         platform::setLastSystemError(0);
     }

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Volumes.h"
 #include "support/PathHelper.h"
+#include "support/AppIdentity.h"
 
 #include <QDir>
 #include <QStorageInfo>
@@ -26,7 +27,7 @@ class TestCaminhos : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         QVERIFY(m_root.isValid());
         // On POSIX a drive letter is a name in the current folder: give "C:" something to find.
         QVERIFY(QDir(m_root.path()).mkdir(u"C:"_s));

@@ -1,6 +1,7 @@
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "support/PathHelper.h"
+#include "support/AppIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ class TestModFiles : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         QVERIFY(m_root.isValid());
         QVERIFY(QDir(m_root.path()).mkpath(u"Windows"_s));
         touch(at(u"relatorio.rpt"_s));

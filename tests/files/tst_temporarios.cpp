@@ -4,6 +4,7 @@
 #include "files/modFiles.h"
 #include "platform/MessageBox.h"
 #include "support/PathHelper.h"
+#include "support/AppIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ class TestTemporarios : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         QVERIFY(m_root.isValid());
         touch(at(u"relatorio.rpt"_s));
         QVERIFY(QDir(m_root.path()).mkdir(u"C:"_s)); // a drive letter is a name here on POSIX

@@ -1,4 +1,5 @@
 #include "report/modMotorRel.h"
+#include "report/PrinterChoice.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
@@ -6,9 +7,11 @@
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
+#include "support/AppIdentity.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +37,7 @@ class TestModMotorRel : public QObject
 private slots:
     void init()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         modMotorRel::ReleaseMotorRelApp();
     }
 
@@ -53,6 +56,22 @@ private slots:
         QVERIFY(!modMotorRel::HasMotorRelApp());
         QVERIFY(modMotorRel::GetMotorRelApp() != first);
         QCOMPARE(created, 2);
+    }
+
+    // The engine opens no window: the application object this module makes asks for the
+    // printer through the report layer's print dialog.
+    void applicationAsksForThePrinterThroughOurDialog()
+    {
+        int asked = 0;
+        impressao::ScopedPrinterPrompt prompt([&](QPrinter &) {
+            ++asked;
+            return false;
+        });
+        const engine::PrinterPrompt &ask = modMotorRel::GetMotorRelApp()->printerPrompt();
+        QVERIFY(ask);
+        QPrinter printer;
+        QVERIFY(!ask(printer));
+        QCOMPARE(asked, 1);
     }
 
     void engineThatCannotBeCreated()

@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MousePointer.h"
 #include "platform/Twips.h"
+#include "support/AppIdentity.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -123,7 +124,7 @@ class TestMotorRelHelper : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         QVERIFY(m_dir.isValid());
         // Settings of this run alone, so tests running beside it cannot change them.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
@@ -412,7 +413,7 @@ private slots:
     void previewRemembersSizeAndZoom()
     {
         parametros::ScopedParameterPrompt noQuestions([](engine::Report &) { return true; });
-        QSettings(u"Zarvela"_s, u"ZVPrelo"_s).clear();
+        QSettings().clear();
         MotorRelHelper helper;
         QVERIFY(helper.OpenReport(m_simple));
         const auto preview = [&] {

@@ -1,5 +1,7 @@
 #include "report/MotorRelHelper.h"
+#include "report/PrinterChoice.h"
 
+#include "report/engine/Application.h"
 #include "report/engine/EngineError.h"
 #include "report/engine/LaidOutReport.h"
 #include "report/engine/Report.h"
@@ -8,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include "../support/CupsSpooler.h"
+#include "../support/AppIdentity.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -68,7 +71,7 @@ class TestMotorRelPrint : public QObject
 private slots:
     void initTestCase()
     {
-        modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
+        useAppIdentity();
         m_cups = std::make_unique<CupsSpooler>(QStringLiteral(ZV_CUPS_ENV));
         if (!m_cups->isUsable())
             QSKIP(qPrintable(m_cups->skipReason()));
@@ -107,6 +110,45 @@ private slots:
                      CupsSpooler::comparable(laidOut->pageText(i)));
         QVERIFY(spooled.first().contains(u"Página 1 de 3"_s));
         QVERIFY(spooled.last().contains(u"Página 3 de 3"_s));
+    }
+
+    // Told to ask, the print-out lets the user set up the printer first: a cancel prints
+    // nothing, a confirmation prints on the printer as the user left it.
+    void asksForThePrinterWhenTold()
+    {
+        QStringList asked;
+        bool confirm = false;
+        impressao::ScopedPrinterPrompt prompt([&](QPrinter &printer) {
+            asked << printer.printerName();
+            return confirm;
+        });
+        MotorRelHelper helper;
+        QVERIFY(helper.OpenReport(m_report));
+        const Impressora impressora{u"Generic PDF Printer"_s, m_cups->queue(), {}};
+
+        m_cups->beginJob();
+        ErrObject err = errorOf([&] { helper.PrintReportWithoutPreview(impressora, true); });
+        QVERIFY2(err.Number == 0, qPrintable(err.Description));
+        confirm = true;
+        err = errorOf([&] { helper.PrintReportWithoutPreview(impressora, true); });
+        QVERIFY2(err.Number == 0, qPrintable(err.Description));
+        QCOMPARE(asked, QStringList({m_cups->queue(), m_cups->queue()}));
+
+        QString error;
+        const QStringList spooled = m_cups->spooledPages(error); // the confirmed job alone
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(spooled.size(), 3);
+    }
+
+    // The engine alone has no one to ask: it says so rather than print unasked.
+    void engineWithoutAPromptRefusesToAsk()
+    {
+        const auto report = engine::Application().OpenReport(m_report);
+        report->SelectPrinter(u"Generic PDF Printer"_s, m_cups->queue(), {});
+        const ErrObject err = errorOf([&] { report->PrintOut(true); });
+        QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PrintError));
+        QCOMPARE(err.Description,
+                 u"Não há como perguntar ao usuário em que impressora imprimir o relatório."_s);
     }
 
     void refusesAPrinterThatCannotPrint_data()

@@ -2,6 +2,7 @@
 #include "viewer/PageArea.h"
 #include "viewer/PageLayout.h"
 #include "viewer/PageViewer.h"
+#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,12 +53,13 @@ private:
 
 void TestPageViewer::initTestCase()
 {
+    useAppIdentity();
     QStandardPaths::setTestModeEnabled(true);
 }
 
 void TestPageViewer::init()
 {
-    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+    QSettings().clear();
 }
 
 void TestPageViewer::startsOnTheFirstPage()

@@ -1,6 +1,7 @@
 #include "FakeSource.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
+#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QLabel>
@@ -53,12 +54,13 @@ std::shared_ptr<FakeSource> TestViewerFind::withNeedles()
 
 void TestViewerFind::initTestCase()
 {
+    useAppIdentity();
     QStandardPaths::setTestModeEnabled(true);
 }
 
 void TestViewerFind::init()
 {
-    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+    QSettings().clear();
 }
 
 void TestViewerFind::findMovesToEachHit()

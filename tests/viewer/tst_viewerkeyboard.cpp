@@ -1,6 +1,7 @@
 #include "FakeSource.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
+#include "support/AppIdentity.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -33,6 +34,7 @@ private:
 
 void TestViewerKeyboard::initTestCase()
 {
+    useAppIdentity();
     // Settings of this run alone: the tests beside it clear and write theirs.
     QVERIFY(m_config.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
@@ -40,7 +42,7 @@ void TestViewerKeyboard::initTestCase()
 
 void TestViewerKeyboard::init()
 {
-    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+    QSettings().clear();
 }
 
 void TestViewerKeyboard::toolBarShortcuts_data()

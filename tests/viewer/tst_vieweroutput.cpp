@@ -4,6 +4,7 @@
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
 #include "viewer/ViewerDialogs.h"
+#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -92,8 +93,9 @@ private:
 
 void TestViewerOutput::initTestCase()
 {
+    useAppIdentity();
     QStandardPaths::setTestModeEnabled(true);
-    QSettings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo")).clear();
+    QSettings().clear();
 }
 
 void TestViewerOutput::init()

@@ -3,6 +3,7 @@
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
 
+#include "../support/AppIdentity.h"
 #include "../support/CupsSpooler.h"
 #include "../support/QueuePrintDialogs.h"
 
@@ -30,6 +31,7 @@ private:
 
 void TestViewerPrint::initTestCase()
 {
+    useAppIdentity();
     m_cups = std::make_unique<CupsSpooler>(QStringLiteral(ZV_CUPS_ENV));
     if (!m_cups->isUsable())
         QSKIP(qPrintable(m_cups->skipReason()));

@@ -26,7 +26,7 @@ TextReportWindow::TextReportWindow(std::shared_ptr<TextReportSource> source, con
     setCentralWidget(m_viewer);
 
     // The size the user last gave such a window, else most of the screen.
-    const QSettings settings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
+    const QSettings settings;
     const QSize saved = settings.value(QStringLiteral("folha/tamanho")).toSize();
     if (saved.isValid()) {
         resize(saved);
@@ -41,7 +41,7 @@ TextReportWindow::~TextReportWindow() = default;
 void TextReportWindow::closeEvent(QCloseEvent *event)
 {
     if (!isMaximized() && !isMinimized()) {
-        QSettings settings(QStringLiteral("Zarvela"), QStringLiteral("ZVPrelo"));
+        QSettings settings;
         settings.setValue(QStringLiteral("folha/tamanho"), size());
     }
     QMainWindow::closeEvent(event);

@@ -8,7 +8,9 @@ namespace engine {
 std::shared_ptr<Report> Application::OpenReport(const QString &fileName, int openMethod)
 {
     Q_UNUSED(openMethod)
-    return ReportLoader::load(fileName);
+    std::shared_ptr<Report> report = ReportLoader::load(fileName);
+    report->setPrinterPrompt(m_printerPrompt);
+    return report;
 }
 
 } // namespace engine

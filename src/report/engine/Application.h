@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrinterPrompt.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,13 @@ public:
     // exists but cannot be read (a folder, no permission), UnsupportedFormat for a file in
     // another engine's binary format and MalformedDefinition for a definition it cannot read.
     std::shared_ptr<Report> OpenReport(const QString &fileName, int openMethod = 0);
+
+    // How the reports this object opens ask for the printer when a print-out must ask.
+    void setPrinterPrompt(PrinterPrompt prompt) { m_printerPrompt = std::move(prompt); }
+    const PrinterPrompt &printerPrompt() const { return m_printerPrompt; }
+
+private:
+    PrinterPrompt m_printerPrompt;
 };
 
 } // namespace engine

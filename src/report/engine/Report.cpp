@@ -4,7 +4,6 @@
 
 #include "LaidOutReport.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -48,16 +47,24 @@ void Report::PrintOut(bool promptUser)
     printer.setFullPage(true);
     printer.setDocName(m_title.isEmpty() ? m_fileName : m_title);
     if (promptUser) {
-        QPrintDialog dialog(&printer);
-        if (dialog.exec() != QDialog::Accepted)
+        // Nobody to confirm with: refuse rather than print what was to be confirmed.
+        if (!m_printerPrompt)
+            raise(PrintError, QStringLiteral("Não há como perguntar ao usuário em que impressora "
+                                             "imprimir o relatório."));
+        if (!m_printerPrompt(printer))
             return;
     }
+    const pages::ExportResult result = print(printer);
+    if (result.failed())
+        raise(PrintError, result.error);
+}
+
+pages::ExportResult Report::print(QPrinter &printer)
+{
     // The page printer sizes fonts for the printer's resolution and fits each page.
     const auto laidOut = LaidOutReport::layOut(*this);
     const pages::PageRange all{0, laidOut->pageCount() - 1};
-    const pages::ExportResult result = pages::printPages(*laidOut, printer, all);
-    if (result.failed())
-        raise(PrintError, result.error);
+    return pages::printPages(*laidOut, printer, all);
 }
 
 } // namespace engine

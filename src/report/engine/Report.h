@@ -4,8 +4,11 @@
 #include "Database.h"
 #include "FormulaFieldDefinition.h"
 #include "ParameterFieldDefinition.h"
+#include "PrinterPrompt.h"
 #include "ReportDefinition.h"
 #include "Section.h"
+
+#include "pages/ExportResult.h"
 
 #include <QList>
 #include <QString>
@@ -41,9 +44,15 @@ public:
     // Later print-outs go to the printer named `device` (the default printer when empty).
     void SelectPrinter(const QString &driver, const QString &device, const QString &port);
     QString printerName() const { return m_printerDevice; }
-    // Lays the report out and prints it; asks the user for the printer when promptUser.
-    // Raises PrintError when no printer is available or the named one does not exist.
+    // Lays the report out and prints it; asks the user for the printer when promptUser,
+    // through the printer prompt (a cancel prints nothing). Raises PrintError when no printer
+    // is available, the named one does not exist, there is no prompt to ask through, or the
+    // printing fails.
     void PrintOut(bool promptUser = false);
+    // Lays the report out and prints every page on a printer that is already set up; a
+    // printer that cannot print comes back as a failed result, not raised.
+    pages::ExportResult print(QPrinter &printer);
+    void setPrinterPrompt(PrinterPrompt prompt) { m_printerPrompt = std::move(prompt); }
 
     // Definition, filled by the loader.
     QString m_name;
@@ -65,6 +74,7 @@ private:
     QString m_printerDriver;
     QString m_printerDevice;
     QString m_printerPort;
+    PrinterPrompt m_printerPrompt;
 };
 
 } // namespace engine

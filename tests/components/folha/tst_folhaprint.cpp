@@ -5,6 +5,7 @@
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
 
+#include "../../support/AppIdentity.h"
 #include "../../support/CupsSpooler.h"
 #include "../../support/QueuePrintDialogs.h"
 
@@ -21,6 +22,7 @@ class TestFolhaPrint : public QObject
 private slots:
     void initTestCase()
     {
+        useAppIdentity();
         m_cups = std::make_unique<CupsSpooler>(QStringLiteral(ZV_CUPS_ENV));
         if (!m_cups->isUsable())
             QSKIP(qPrintable(m_cups->skipReason()));

@@ -4,6 +4,7 @@
 #include "components/folha/ZVFolha.h"
 #include "platform/MessageBox.h"
 #include "viewer/PageViewer.h"
+#include "support/AppIdentity.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { useAppIdentity(); }
+
     void cleanup()
     {
         for (folha::TextReportWindow *window : windows())

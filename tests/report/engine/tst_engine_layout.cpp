@@ -11,9 +11,11 @@
 #include <atomic>
 #include <optional>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrinter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,8 @@ private slots:
     void sectionsThatCannotBePlaced_data();
     void sectionsThatCannotBePlaced();
     void printerThatDoesNotExist();
+    void printsOnAReadyPrinter();
+    void printerThatCannotStartIsAFailedResult();
     void progressAndCancel();
     void interruptionStopsTheLayout_data();
     void interruptionStopsTheLayout();
@@ -102,15 +106,15 @@ void tst_EngineLayout::keepGroupTogether()
     QJsonObject definition = baseReport();
     definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"keepTogether"_s, true}}};
     auto rows = sales();
-    // Region A shrinks to 3 items, so B (header, 8 items: 9 sections with the footer... 10)
-    // cannot fit in what page 1 has left; B does not fit on one page either and so is not moved.
+    // Region A shrinks to 3 items and B to 5.
     auto small = std::make_shared<engine::RowSet>(rows->columns());
     for (int i = 0; i < 3; ++i)
         small->addRow({QStringLiteral("A"), QStringLiteral("item %1").arg(i + 1), 1.0});
     for (int i = 0; i < 5; ++i)
         small->addRow({QStringLiteral("B"), QStringLiteral("item %1").arg(i + 4), 10.0});
     const Laid laid = layOut(dir, definition, small);
-    // A takes 5 sections; B needs 7 and fits on a page of 8: it starts on page 2.
+    // A takes 5 sections of page 1; B needs 7 (header, 5 items, footer), more than the 3 left
+    // there, but fits on a page of 8: it starts on page 2.
     QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), 1);
     QCOMPARE(pageOf(laid.texts, QStringLiteral("Total A: 3")), 0);
 }
@@ -163,7 +167,6 @@ void tst_EngineLayout::subreportRowsInsideSection()
         {u"name"_s, u"Metas"_s},
         {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"M"_s}, {u"type"_s, 1}}}},
         {u"sections"_s, QJsonArray{section(u"details"_s, {field(u"\"Meta \" & {M.Regiao} & \" \" & {M.Mes}"_s)})}}}};
-    QTemporaryDir d2;
     Laid laid;
     laid.report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
     laid.report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
@@ -303,6 +306,36 @@ void tst_EngineLayout::printerThatDoesNotExist()
     const ErrObject err = errorOf([&] { laid.report->PrintOut(false); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PrintError));
     QVERIFY2(err.Description.contains(u"Impressora que não existe"_s), qPrintable(err.Description));
+}
+
+// The engine prints on a printer the caller has set up; it opens no dialog of its own.
+void tst_EngineLayout::printsOnAReadyPrinter()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"impresso.pdf"_s));
+    const pages::ExportResult result = laid.report->print(printer);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.pagesWritten, laid.pages->pageCount());
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+}
+
+void tst_EngineLayout::printerThatCannotStartIsAFailedResult()
+{
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, baseReport());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"pasta que não existe/impresso.pdf"_s));
+    pages::ExportResult result;
+    const ErrObject err = errorOf([&] { result = laid.report->print(printer); });
+    QCOMPARE(err.Number, 0);
+    QVERIFY(result.failed());
+    QCOMPARE(result.error, u"Não foi possível iniciar a impressão."_s);
 }
 
 void tst_EngineLayout::progressAndCancel()
