@@ -1,7 +1,7 @@
 #include "ZVApplication.h"
 #include "frmZVPrelo.h"
 
-#include "errors/LibraryMessages.h"
+#include "platform/LibraryMessages.h"
 
 int main(int argc, char *argv[])
 {

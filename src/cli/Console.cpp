@@ -1,6 +1,6 @@
 #include "Console.h"
 
-#include "errors/LibraryMessages.h"
+#include "platform/LibraryMessages.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "Interrupt.h"
 
-#include "errors/LibraryMessages.h"
+#include "platform/LibraryMessages.h"
 #include "errors/modErros.h"
 
 #include <QGuiApplication>

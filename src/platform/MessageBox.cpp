@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "LibraryMessages.h"
+
 #include <cstdio>
 
 namespace platform {
@@ -44,7 +46,8 @@ void MsgBox(const QString &text, MsgIcon icon, const QString &caption)
         return;
     }
     const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(lines));
+    std::fprintf(libraryMessages::ownErrorStream(), "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(lines));
+    std::fflush(libraryMessages::ownErrorStream());
 }
 
 } // namespace platform
