@@ -1,9 +1,11 @@
-// bench_engine [records] [--keep DIR] [--report FILE.rpt] [--png PREFIX]
+// bench_engine [records] [--keep DIR] [--report FILE.rpt] [--png PREFIX] [--features]
 //
 // Generates a SQLite database of `records` sales (100000 by default), lays out a report
 // grouped by region with two formulas and group and report summaries, writes it to PDF and
 // prints records per second, pages per second and the peak memory. With --report it lays out
 // that report instead; --png writes the first pages as images (to look at a layout).
+// --features lays out the same listing with growing text, conditions, shaded alternate rows
+// and running totals on every detail line, and a carried total in the page footer.
 
 #include "errors/ErrObject.h"
 #include "pages/PageExport.h"
@@ -93,6 +95,28 @@ const char *kReport = R"json({
   ]
 })json";
 
+// The same listing with every detail line using growing text, conditions and a running total.
+QByteArray featuresReport()
+{
+    QByteArray text(kReport);
+    text.replace(R"j({"type": "field", "field": "{Vendas.cliente}", "x": 2100, "width": 2500},)j",
+                 R"j({"type": "field", "field": "{Vendas.cliente} & ' de ' & {Regioes.nome}", "x": 2100, "width": 1300, "canGrow": true},)j");
+    text.replace(R"j("x": 4700, "width": 1600, "align": "right"},
+      {"type": "field", "field": "{@Imposto}")j",
+                 R"j("x": 4700, "width": 1600, "align": "right",
+       "conditions": [{"when": "{Vendas.valor} > 900", "color": "#c00000", "bold": true}]},
+      {"type": "field", "field": "{@Imposto}")j");
+    text.replace(R"j({"type": "field", "field": "{@Liquido}", "format": "R$ #,##0.00", "x": 7900, "width": 1600, "align": "right"}]},)j",
+                 R"j({"type": "summary", "function": "sum", "field": "{@Liquido}", "running": true, "reset": 1,
+       "format": "R$ #,##0.00", "x": 7900, "width": 1600, "align": "right"}],
+     "conditions": [{"when": "RecordNumber mod 2 = 0", "background": "#f2f2f2"}]},)j");
+    text.replace(R"j({"type": "special", "special": "pageNofM", "width": 3000}]})j",
+                 R"j({"type": "special", "special": "pageNofM", "width": 3000},
+      {"type": "summary", "function": "sum", "field": "{Vendas.valor}", "running": true, "format": "R$ #,##0.00",
+       "x": 4700, "width": 1600, "align": "right"}]})j");
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,6 +127,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     int records = 100000;
     QString keep, reportFile, pngPrefix;
+    bool features = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--keep" && i + 1 < args.size())
             keep = args[++i];
@@ -110,6 +135,8 @@ int main(int argc, char **argv)
             reportFile = args[++i];
         else if (args[i] == u"--png" && i + 1 < args.size())
             pngPrefix = args[++i];
+        else if (args[i] == u"--features")
+            features = true;
         else
             records = args[i].toInt();
     }
@@ -128,7 +155,7 @@ int main(int argc, char **argv)
             QFile file(dir + QStringLiteral("/bench.rpt"));
             if (!file.open(QIODevice::WriteOnly))
                 return 1;
-            file.write(kReport);
+            file.write(features ? featuresReport() : QByteArray(kReport));
             file.close();
             reportFile = file.fileName();
             out << "generated " << records << " records in " << generation.elapsed() << " ms\n";
