@@ -148,6 +148,15 @@ void tst_EngineDefinition::malformed_data()
     QTest::newRow("bold that is not true or false")
         << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "bold": "sim"}]}]}]})")
         << QStringLiteral("a chave 'bold' deve ser true ou false");
+    QTest::newRow("a line that grows")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "line", "width": 10, "canGrow": true}]}]})")
+        << QStringLiteral("só objetos 'text' e 'field' podem crescer ('canGrow')");
+    QTest::newRow("maxLines without canGrow")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "maxLines": 2}]}]})")
+        << QStringLiteral("a chave 'maxLines' só vale com \"canGrow\": true");
+    QTest::newRow("negative maxLines")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "canGrow": true, "maxLines": -1}]}]})")
+        << QStringLiteral("'maxLines' deve estar entre 0 (sem limite) e 10000");
     // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
     // of 4000 each.
     QTest::newRow("section taller than the room between page header and footer")

@@ -160,6 +160,7 @@ private slots:
     void wrapText();
     void grownTextPushesWhatIsBelow();
     void grownSectionMovesToTheNextPage();
+    void grownSectionTallerThanAPageStops();
 };
 
 void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
@@ -548,6 +549,23 @@ void tst_EngineFeatures::grownSectionMovesToTheNextPage()
     const QString second = laid.texts[1];
     QVERIFY2(second.indexOf(u"Cabeçalho"_s) < second.indexOf(u"um texto"_s), qPrintable(second));
     QVERIFY2(second.indexOf(u"página"_s) < second.indexOf(u"linha 9"_s), qPrintable(second));
+}
+
+// Not split across pages: the layout stops with its own error instead of looping or cutting.
+void tst_EngineFeatures::grownSectionTallerThanAPageStops()
+{
+    QTemporaryDir dir;
+    QJsonObject note = field(u"{V.Nome}"_s, 0, 1500);
+    note[u"canGrow"_s] = true;
+    note[u"format"_s] = QString();
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    rows->addRow({u"A"_s, QStringList(400, u"palavra"_s).join(u'\n'), 1.0});
+    QJsonObject definition = report({section(u"details"_s, {note})});
+    definition[u"groups"_s] = QJsonArray{};
+    const ErrObject err = errorOf([&] { layOut(dir, definition, rows); });
+    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PageOverflow));
+    QVERIFY2(err.Description.contains(u"não cabe na página"_s), qPrintable(err.Description));
 }
 
 QTEST_MAIN(tst_EngineFeatures)
