@@ -26,7 +26,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 long peakKilobytes()
 {
@@ -39,13 +40,16 @@ bool generateDatabase(const QString &path, int records)
 {
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
         db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery q(db);
-        ok = ok && q.exec(QStringLiteral("CREATE TABLE regioes (id INTEGER PRIMARY KEY, nome TEXT)"));
-        ok = ok && q.exec(QStringLiteral("CREATE TABLE vendas (id INTEGER PRIMARY KEY, regiao_id INTEGER, data DATE, "
-                                         "cliente TEXT, quantidade INTEGER, valor DECIMAL(12,2))"));
+        ok = ok &&
+             q.exec(QStringLiteral("CREATE TABLE regioes (id INTEGER PRIMARY KEY, nome TEXT)"));
+        ok = ok && q.exec(QStringLiteral(
+                       "CREATE TABLE vendas (id INTEGER PRIMARY KEY, regiao_id INTEGER, data DATE, "
+                       "cliente TEXT, quantidade INTEGER, valor DECIMAL(12,2))"));
         ok = ok && db.transaction();
         for (int r = 1; ok && r <= 12; ++r)
             ok = q.exec(QStringLiteral("INSERT INTO regioes VALUES (%1, 'Região %1')").arg(r));
@@ -99,15 +103,17 @@ const char *kReport = R"json({
 QByteArray featuresReport()
 {
     QByteArray text(kReport);
-    text.replace(R"j({"type": "field", "field": "{Vendas.cliente}", "x": 2100, "width": 2500},)j",
-                 R"j({"type": "field", "field": "{Vendas.cliente} & ' de ' & {Regioes.nome}", "x": 2100, "width": 1300, "canGrow": true},)j");
+    text.replace(
+        R"j({"type": "field", "field": "{Vendas.cliente}", "x": 2100, "width": 2500},)j",
+        R"j({"type": "field", "field": "{Vendas.cliente} & ' de ' & {Regioes.nome}", "x": 2100, "width": 1300, "canGrow": true},)j");
     text.replace(R"j("x": 4700, "width": 1600, "align": "right"},
       {"type": "field", "field": "{@Imposto}")j",
                  R"j("x": 4700, "width": 1600, "align": "right",
        "conditions": [{"when": "{Vendas.valor} > 900", "color": "#c00000", "bold": true}]},
       {"type": "field", "field": "{@Imposto}")j");
-    text.replace(R"j({"type": "field", "field": "{@Liquido}", "format": "R$ #,##0.00", "x": 7900, "width": 1600, "align": "right"}]},)j",
-                 R"j({"type": "summary", "function": "sum", "field": "{@Liquido}", "running": true, "reset": 1,
+    text.replace(
+        R"j({"type": "field", "field": "{@Liquido}", "format": "R$ #,##0.00", "x": 7900, "width": 1600, "align": "right"}]},)j",
+        R"j({"type": "summary", "function": "sum", "field": "{@Liquido}", "running": true, "reset": 1,
        "format": "R$ #,##0.00", "x": 7900, "width": 1600, "align": "right"}],
      "conditions": [{"when": "RecordNumber mod 2 = 0", "background": "#f2f2f2"}]},)j");
     text.replace(R"j({"type": "special", "special": "pageNofM", "width": 3000}]})j",
@@ -166,8 +172,8 @@ int main(int argc, char **argv)
         engine::LaidOutReport laidOut(report);
         const double layoutSeconds = timer.nsecsElapsed() / 1e9;
         const int pageCount = laidOut.pageCount();
-        out << "layout: " << pageCount << " pages in " << QString::number(layoutSeconds, 'f', 2) << " s, "
-            << QString::number(records / layoutSeconds, 'f', 0) << " records/s, "
+        out << "layout: " << pageCount << " pages in " << QString::number(layoutSeconds, 'f', 2)
+            << " s, " << QString::number(records / layoutSeconds, 'f', 0) << " records/s, "
             << QString::number(pageCount / layoutSeconds, 'f', 0) << " pages/s; peak memory "
             << peakKilobytes() / 1024 << " MB\n";
         out.flush();
@@ -180,9 +186,10 @@ int main(int argc, char **argv)
             return 1;
         }
         out << "pdf: " << pageCount << " pages in " << QString::number(pdfSeconds, 'f', 2) << " s, "
-            << QString::number(pageCount / pdfSeconds, 'f', 0) << " pages/s, " << QFile(pdf).size() / 1024 << " KB\n";
-        out << "total: " << QString::number(layoutSeconds + pdfSeconds, 'f', 2) << " s; peak memory "
-            << peakKilobytes() / 1024 << " MB\n";
+            << QString::number(pageCount / pdfSeconds, 'f', 0) << " pages/s, "
+            << QFile(pdf).size() / 1024 << " KB\n";
+        out << "total: " << QString::number(layoutSeconds + pdfSeconds, 'f', 2)
+            << " s; peak memory " << peakKilobytes() / 1024 << " MB\n";
         out << "metric " << pageCount << " pages pages\n"
             << "metric " << layoutSeconds << " s layout\n"
             << "metric " << records / layoutSeconds << " records/s layout: records per second\n"
@@ -190,9 +197,11 @@ int main(int argc, char **argv)
             << "metric " << pdfSeconds << " s PDF writing\n"
             << "metric " << pageCount / pdfSeconds << " pages/s PDF writing: pages per second\n";
         for (int i = 0; !pngPrefix.isEmpty() && i < std::min(pageCount, 3); ++i)
-            pages::renderPageImage(laidOut.page(i), 100).save(QStringLiteral("%1-%2.png").arg(pngPrefix).arg(i + 1));
+            pages::renderPageImage(laidOut.page(i), 100)
+                .save(QStringLiteral("%1-%2.png").arg(pngPrefix).arg(i + 1));
     } catch (const ErrRaised &raised) {
-        out << "engine error " << Qt::hex << raised.err().Number << ": " << raised.err().Description << "\n";
+        out << "engine error " << Qt::hex << raised.err().Number << ": " << raised.err().Description
+            << "\n";
         return 1;
     }
     return 0;

@@ -26,14 +26,15 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long peakKilobytes()
@@ -48,11 +49,18 @@ QByteArray reportLine(qint64 n)
 {
     QByteArray line = QByteArray::number(n).rightJustified(8, '0');
     line += "  Cliente Jo\xe3o da Concei\xe7\xe3o   ";
-    line += "\x1b" "E" "Pedido" "\x1b" "F";
+    line += "\x1b"
+            "E"
+            "Pedido"
+            "\x1b"
+            "F";
     line += "  S\xe3o Paulo  ";
     line += QByteArray::number(n * 37 % 100000).rightJustified(10, ' ');
     line += ",00  ";
-    line += QByteArray("\x1b-\x01" "OK" "\x1b-\x00", 8);
+    line += QByteArray("\x1b-\x01"
+                       "OK"
+                       "\x1b-\x00",
+                       8);
     line += "\r\n";
     return line;
 }
@@ -65,7 +73,8 @@ bool generate(const QString &path, qint64 bytes, qint64 maxLines)
     QByteArray block;
     qint64 written = 0;
     qint64 lineNo = 0;
-    file.write("\x1b@\x1b" "C\x42");
+    file.write("\x1b@\x1b"
+               "C\x42");
     while (written < bytes && (maxLines <= 0 || lineNo < maxLines)) {
         block += reportLine(++lineNo);
         if (lineNo % 60 == 0)
@@ -190,7 +199,8 @@ int main(int argc, char **argv)
     auto report = folha::TextReportSource::open(small);
     const double ours = toPdf(*report, dir + QStringLiteral("/folha.pdf"));
     out << pdfLines << "-line report: " << report->pageCount() << " pages to PDF in " << ours
-        << " s (" << cpuSeconds() - cpuBefore << " s of CPU), " << QFileInfo(dir + QStringLiteral("/folha.pdf")).size() / 1024 << " KB\n";
+        << " s (" << cpuSeconds() - cpuBefore << " s of CPU), "
+        << QFileInfo(dir + QStringLiteral("/folha.pdf")).size() / 1024 << " KB\n";
 
     const QString enscript = QStandardPaths::findExecutable(QStringLiteral("enscript"));
     const QString ps2pdf = QStandardPaths::findExecutable(QStringLiteral("ps2pdf"));
@@ -199,7 +209,8 @@ int main(int argc, char **argv)
     if (!compare)
         return 0;
     if (enscript.isEmpty() || ps2pdf.isEmpty()) {
-        out << "enscript | ps2pdf: skipped (install the Debian packages enscript and ghostscript)\n";
+        out << "enscript | ps2pdf: skipped (install the Debian packages enscript and "
+               "ghostscript)\n";
         return 0;
     }
     QProcess first1, second;

@@ -28,10 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-struct Figure
+namespace
 {
+
+struct Figure {
     std::string name;
     std::string unit;
     std::vector<double> values;
@@ -57,8 +57,7 @@ private:
     std::vector<Figure> m_figures;
 };
 
-struct RunResult
-{
+struct RunResult {
     bool ok = false;
     int status = 0;
     double wallSeconds = 0;
@@ -106,8 +105,8 @@ RunResult runOnce(const std::string &command)
     const auto end = std::chrono::steady_clock::now();
     result.wallSeconds = std::chrono::duration<double>(end - start).count();
     // The shell's figures include every process it waited for, the pipeline's too.
-    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -174,12 +173,12 @@ void report(const std::string &label, const Figures &figures, std::ostream *summ
         const auto [low, high] = std::minmax_element(f.values.begin(), f.values.end());
         const double mid = median(f.values);
         std::printf("    %-46s median %10s  (min %s, max %s) %s, %zu runs\n", f.name.c_str(),
-                    formatNumber(mid).c_str(), formatNumber(*low).c_str(), formatNumber(*high).c_str(),
-                    f.unit.c_str(), f.values.size());
+                    formatNumber(mid).c_str(), formatNumber(*low).c_str(),
+                    formatNumber(*high).c_str(), f.unit.c_str(), f.values.size());
         // The summary keeps to wall time, memory and the commands' own figures.
         if (summary && f.name.rfind("CPU time", 0) != 0)
-            *summary << label << '\t' << f.name << '\t' << mid << '\t' << *low << '\t' << *high << '\t'
-                     << f.unit << '\t' << f.values.size() << '\n';
+            *summary << label << '\t' << f.name << '\t' << mid << '\t' << *low << '\t' << *high
+                     << '\t' << f.unit << '\t' << f.values.size() << '\n';
     }
 }
 
@@ -206,15 +205,17 @@ int printTable(const std::string &path)
         auto f = splitTabs(line);
         if (f.size() < 7)
             continue;
-        const std::string range = formatNumber(std::atof(f[3].c_str())) + " – "
-                                  + formatNumber(std::atof(f[4].c_str()));
+        const std::string range =
+            formatNumber(std::atof(f[3].c_str())) + " – " + formatNumber(std::atof(f[4].c_str()));
         rows.push_back({f[0], f[1], formatNumber(std::atof(f[2].c_str())), range, f[5], f[6]});
     }
-    const std::vector<std::string> header{"benchmark", "figure", "median", "min – max", "unit", "runs"};
+    const std::vector<std::string> header{"benchmark", "figure", "median",
+                                          "min – max", "unit",   "runs"};
     std::vector<std::size_t> widths(header.size());
     // Widths in characters, not bytes: the texts may hold accents and dashes.
     auto length = [](const std::string &s) {
-        return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+        return std::size_t(
+            std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
     };
     for (std::size_t i = 0; i < header.size(); ++i)
         widths[i] = length(header[i]);

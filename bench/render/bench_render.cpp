@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 
 void metric(double value, const char *unit, const char *description)
 {
@@ -53,7 +54,8 @@ int main(int argc, char **argv)
         std::shared_ptr<pages::PageSource> source;
         // The renderer's rule: ".rpt" in any case goes to the engine.
         if (input.right(4).toLower() == QLatin1String(".rpt")) {
-            source = std::make_shared<engine::LaidOutReport>(engine::Application().OpenReport(input));
+            source =
+                std::make_shared<engine::LaidOutReport>(engine::Application().OpenReport(input));
         } else {
             auto text = folha::TextReportSource::open(input);
             text->waitForFinished();
@@ -83,7 +85,8 @@ int main(int argc, char **argv)
         if (whole)
             metric(end, "ms", "renderer steps: last page written to the PDF");
     } catch (const ErrRaised &raised) {
-        std::fprintf(stderr, "error %d: %s\n", int(raised.err().Number), qPrintable(raised.err().Description));
+        std::fprintf(stderr, "error %d: %s\n", int(raised.err().Number),
+                     qPrintable(raised.err().Description));
         return 1;
     }
     return 0;

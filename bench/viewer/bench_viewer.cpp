@@ -12,9 +12,9 @@
 // --png saves the window as it was at the first page, to look at.
 #include "components/folha/TextReportSource.h"
 #include "errors/ErrObject.h"
+#include "pages/PageSource.h"
 #include "report/engine/Application.h"
 #include "report/engine/LaidOutReport.h"
-#include "pages/PageSource.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 
@@ -162,11 +162,13 @@ int openAndPaint(const QString &path, const QString &png)
     std::shared_ptr<pages::PageSource> source;
     try {
         if (path.right(4).toLower() == QLatin1String(".rpt"))
-            source = std::make_shared<engine::LaidOutReport>(engine::Application().OpenReport(path));
+            source =
+                std::make_shared<engine::LaidOutReport>(engine::Application().OpenReport(path));
         else
             source = folha::TextReportSource::open(path);
     } catch (const ErrRaised &raised) {
-        std::fprintf(stderr, "error %d: %s\n", int(raised.err().Number), qPrintable(raised.err().Description));
+        std::fprintf(stderr, "error %d: %s\n", int(raised.err().Number),
+                     qPrintable(raised.err().Description));
         return 1;
     }
     const double opened = timer.nsecsElapsed() / 1e6;
@@ -225,9 +227,10 @@ int main(int argc, char **argv)
         if (args.at(i) == QLatin1String("--pages"))
             counts.append(args.at(i + 1).toInt());
         else if (args.at(i) == QLatin1String("--open"))
-            return openAndPaint(args.at(i + 1), args.indexOf(QLatin1String("--png")) > 0
-                                                    ? args.value(args.indexOf(QLatin1String("--png")) + 1)
-                                                    : QString());
+            return openAndPaint(args.at(i + 1),
+                                args.indexOf(QLatin1String("--png")) > 0
+                                    ? args.value(args.indexOf(QLatin1String("--png")) + 1)
+                                    : QString());
     }
     if (counts.isEmpty())
         counts = {5, 5000};

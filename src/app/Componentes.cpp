@@ -2,14 +2,15 @@
 
 #include "errors/modErros.h"
 
-namespace componentes {
+namespace componentes
+{
 
-namespace {
+namespace
+{
 FolhaFactory g_folha;
 FerramentasFactory g_ferramentas;
 
-template <typename T>
-std::unique_ptr<T> created(std::unique_ptr<T> instance)
+template <typename T> std::unique_ptr<T> created(std::unique_ptr<T> instance)
 {
     if (!instance)
         modErros::RaiseOwn(modErros::CannotCreateComponent);
@@ -33,7 +34,10 @@ void definirFabricas(FolhaFactory folha, FerramentasFactory ferramentas)
     g_ferramentas = std::move(ferramentas);
 }
 
-ScopedFolhaFactory::ScopedFolhaFactory(FolhaFactory factory) : ScopedValue(g_folha, std::move(factory)) {}
+ScopedFolhaFactory::ScopedFolhaFactory(FolhaFactory factory)
+    : ScopedValue(g_folha, std::move(factory))
+{
+}
 
 ScopedFerramentasFactory::ScopedFerramentasFactory(FerramentasFactory factory)
     : ScopedValue(g_ferramentas, std::move(factory))

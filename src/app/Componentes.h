@@ -29,7 +29,8 @@ public:
     virtual void Executar(QObject *&objeto, QString comando) = 0;
 };
 
-namespace componentes {
+namespace componentes
+{
 
 using FolhaFactory = std::function<std::unique_ptr<IZVFolha>()>;
 using FerramentasFactory = std::function<std::unique_ptr<IZVFerramentas>()>;

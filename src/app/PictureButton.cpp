@@ -31,8 +31,8 @@ void PictureButton::paintEvent(QPaintEvent *)
     icon.paint(&painter, pictureRect);
 
     const QRect textRect(4, pictureRect.bottom() + 4, width() - 8, textHeight);
-    style()->drawItemText(&painter, textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap
-                                                  | Qt::TextShowMnemonic,
+    style()->drawItemText(&painter, textRect,
+                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
                           palette(), isEnabled(), caption, QPalette::ButtonText);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

@@ -3,7 +3,8 @@
 #include "report/MotorRelHelper.h"
 #include "report/modMotorRel.h"
 
-namespace rotaMotor {
+namespace rotaMotor
+{
 
 void exibir(const QString &path, const std::function<QString(const QString &)> &reportTitle)
 {

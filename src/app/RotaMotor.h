@@ -6,7 +6,8 @@
 
 // The report-engine side of the main window, kept apart so the window does not include
 // the engine's headers.
-namespace rotaMotor {
+namespace rotaMotor
+{
 
 // Opens the report and previews it under the title the window builds.
 void exibir(const QString &path, const std::function<QString(const QString &)> &reportTitle);

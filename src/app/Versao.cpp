@@ -2,7 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace versao {
+namespace versao
+{
 
 QString texto(int maior, int menor, int revisao)
 {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace versao {
+namespace versao
+{
 
 // The version as the program shows it: "1.00.0013" (minor in two digits, revision in four).
 QString texto(int maior, int menor, int revisao);

@@ -33,22 +33,28 @@ bool ZVApplication::notify(QObject *receiver, QEvent *event)
         const QWidget *window = receiver && receiver->isWidgetType()
                                     ? static_cast<QWidget *>(receiver)->window()
                                     : nullptr;
-        const QString modulo = window && !window->objectName().isEmpty()
-                                   ? window->objectName()
-                                   : QString::fromLatin1(receiver ? receiver->metaObject()->className()
-                                                                  : "QApplication");
+        const QString modulo =
+            window && !window->objectName().isEmpty()
+                ? window->objectName()
+                : QString::fromLatin1(receiver ? receiver->metaObject()->className()
+                                               : "QApplication");
         const char *eventName = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-        modErros::MostrarErro(modulo, QString::fromLatin1(eventName ? eventName : "Event") + u"()"_s);
+        modErros::MostrarErro(modulo,
+                              QString::fromLatin1(eventName ? eventName : "Event") + u"()"_s);
         return false;
     }
 }
 
-namespace {
+namespace
+{
 
 class Ferramentas final : public IZVFerramentas
 {
 public:
-    void Executar(QObject *&objeto, QString comando) override { m_component.Executar(objeto, comando); }
+    void Executar(QObject *&objeto, QString comando) override
+    {
+        m_component.Executar(objeto, comando);
+    }
 
 private:
     ZVFerramentas m_component;
@@ -57,9 +63,15 @@ private:
 class Folha final : public IZVFolha
 {
 public:
-    void setArquivoRelatorio(QString arquivo) override { m_component.setArquivoRelatorio(std::move(arquivo)); }
+    void setArquivoRelatorio(QString arquivo) override
+    {
+        m_component.setArquivoRelatorio(std::move(arquivo));
+    }
     void setTitulo(QString titulo) override { m_component.setTitulo(std::move(titulo)); }
-    void Exibir(std::int32_t &numero32, std::int16_t &numero16) override { m_component.Exibir(numero32, numero16); }
+    void Exibir(std::int32_t &numero32, std::int16_t &numero16) override
+    {
+        m_component.Exibir(numero32, numero16);
+    }
 
 private:
     ZVFolha m_component;

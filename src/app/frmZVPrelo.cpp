@@ -6,8 +6,8 @@
 #include "RotaMotor.h"
 #include "Versao.h"
 
-#include "dialogs/CDialogosComuns.h"
 #include "about/frmSobre.h"
+#include "dialogs/CDialogosComuns.h"
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "platform/EventPump.h"
@@ -21,13 +21,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 
@@ -41,14 +41,15 @@ static void initResources()
     Q_INIT_RESOURCE(app);
 }
 
-namespace {
+namespace
+{
 const QString kModulo = u"frmZVPrelo"_s;
 constexpr int kEsc = 27;
 } // namespace
 
 frmZVPrelo::frmZVPrelo(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     // Initialisation: before anything else runs.
     modErros::DefinirNomeAplicacao(u"ZVPrelo"_s);
@@ -210,9 +211,8 @@ void frmZVPrelo::cmdBrowse_Click()
 
 QString frmZVPrelo::ReportTitle(const QString &path)
 {
-    return modErros::PassOn(kModulo, u"ReportTitle()"_s, [&] {
-        return u"Relatório: '"_s + path + u"' - "_s + windowTitle();
-    });
+    return modErros::PassOn(kModulo, u"ReportTitle()"_s,
+                            [&] { return u"Relatório: '"_s + path + u"' - "_s + windowTitle(); });
 }
 
 void frmZVPrelo::ExibirRelMotor(const QString &path)
@@ -252,8 +252,8 @@ void frmZVPrelo::mnuAjuda_Click(int)
 {
     modErros::Show(kModulo, u"mnuAjuda_Click()"_s, [this] {
         // Line 5 (bit 32) is the web address, line 4 (bit 16) the e-mail address.
-        frmSobre::instance().Sobre(textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao),
-                                   32, 16, *this);
+        frmSobre::instance().Sobre(textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao), 32,
+                                   16, *this);
     });
 }
 
@@ -325,8 +325,7 @@ bool frmZVPrelo::dropOn(QObject *target, QEvent *event)
         drop->acceptProposedAction();
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

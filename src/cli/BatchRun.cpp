@@ -173,8 +173,9 @@ QString successLine(const Item &item)
         return line;
     }
     if (writesRows(item.job))
-        return grouped(pages) + (pages == 1 ? u" linha de dados gravada"_s : u" linhas de dados gravadas"_s)
-               + u" em "_s + native(item.job.pdfPath);
+        return grouped(pages) +
+               (pages == 1 ? u" linha de dados gravada"_s : u" linhas de dados gravadas"_s) +
+               u" em "_s + native(item.job.pdfPath);
     return count +
            u" %1 em %2"_s.arg(pages == 1 ? u"gravada"_s : u"gravadas"_s, native(item.job.pdfPath));
 }

@@ -23,10 +23,14 @@ struct OptionInfo {
 const QList<OptionInfo> &optionTable()
 {
     static const QList<OptionInfo> all{
-        {u"output"_s, u'o', Option::Output, true}, {u"png"_s, {}, Option::Png, true},
-        {u"pages"_s, {}, Option::Pages, true},     {u"param"_s, {}, Option::Param, true},
-        {u"print"_s, {}, Option::Print, false},    {u"printer"_s, {}, Option::Printer, true},
-        {u"copies"_s, {}, Option::Copies, true},   {u"jobs"_s, u'j', Option::Jobs, true},
+        {u"output"_s, u'o', Option::Output, true},
+        {u"png"_s, {}, Option::Png, true},
+        {u"pages"_s, {}, Option::Pages, true},
+        {u"param"_s, {}, Option::Param, true},
+        {u"print"_s, {}, Option::Print, false},
+        {u"printer"_s, {}, Option::Printer, true},
+        {u"copies"_s, {}, Option::Copies, true},
+        {u"jobs"_s, u'j', Option::Jobs, true},
         {u"xlsx-layout"_s, {}, Option::XlsxLayout, false},
     };
     return all;

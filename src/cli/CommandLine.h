@@ -20,7 +20,7 @@ struct CommandLine {
     QList<QPair<QString, QString>> parameters; // name, value as typed
     bool print = false;
     bool xlsxLayout = false; // a workbook as the pages look, not only their data
-    QString printer; // empty: the default printer
+    QString printer;         // empty: the default printer
     int copies = 1;
     int jobs = 1;
 

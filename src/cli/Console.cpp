@@ -63,7 +63,8 @@ void Console::progress(const QString &text, bool force)
         return;
     m_sinceUpdate.start();
     const QString shown = text.left(terminalColumns() - 1);
-    std::fputs(("\r"_ba + shown.toUtf8() + "\x1b[K"_ba).constData(), libraryMessages::ownErrorStream());
+    std::fputs(("\r"_ba + shown.toUtf8() + "\x1b[K"_ba).constData(),
+               libraryMessages::ownErrorStream());
     std::fflush(libraryMessages::ownErrorStream());
     m_progressShown = true;
 }

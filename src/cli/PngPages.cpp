@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 QString native(const QString &path)
 {
@@ -61,7 +62,7 @@ bool PngPages::write(const pages::PageSource &source, QString &message, const QL
     m_staging = std::make_unique<QTemporaryDir>(QDir(m_folder).filePath(u".zvprelo-XXXXXX"_s));
     if (!m_staging->isValid()) {
         message = u"Não foi possível gravar na pasta '%1': %2"_s.arg(native(m_folder),
-                                                                    m_staging->errorString());
+                                                                     m_staging->errorString());
         return false;
     }
     const int count = source.pageCount();
@@ -91,8 +92,7 @@ bool PngPages::commit(QString &message)
         const QString name = pageName(number - 1);
         const QString target = folder.filePath(name);
         if (std::rename(QFile::encodeName(m_staging->filePath(name)).constData(),
-                        QFile::encodeName(target).constData())
-            != 0) {
+                        QFile::encodeName(target).constData()) != 0) {
             message = u"Não foi possível gravar '%1'."_s.arg(native(target));
             return false;
         }

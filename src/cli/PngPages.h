@@ -9,7 +9,8 @@
 
 class QTemporaryDir;
 
-namespace pages {
+namespace pages
+{
 class PageSource;
 }
 

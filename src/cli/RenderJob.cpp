@@ -9,11 +9,11 @@
 #include "report/engine/formula/Interruption.h"
 
 #include "errors/modErros.h"
-#include "files/modFiles.h"
 #include "exports/CsvExport.h"
 #include "exports/ReportData.h"
 #include "exports/TextExport.h"
 #include "exports/XlsxExport.h"
+#include "files/modFiles.h"
 #include "pages/OutputFile.h"
 #include "pages/PageExport.h"
 #include "pages/PagePrinting.h"
@@ -33,7 +33,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 using Type = engine::ParameterFieldDefinition::ValueType;
 using Stage = RenderProgress::Stage;
@@ -65,10 +66,9 @@ QVariant typedValue(const engine::ParameterFieldDefinition &p, const QString &te
         return d.isValid() ? QVariant(d) : QVariant(text);
     }
     case Type::Boolean:
-        return QVariant(text == u"1"_s || text.compare(u"sim"_s, Qt::CaseInsensitive) == 0
-                        || text.compare(u"true"_s, Qt::CaseInsensitive) == 0);
-    case Type::String:
-        break;
+        return QVariant(text == u"1"_s || text.compare(u"sim"_s, Qt::CaseInsensitive) == 0 ||
+                        text.compare(u"true"_s, Qt::CaseInsensitive) == 0);
+    case Type::String: break;
     }
     return text;
 }
@@ -82,8 +82,9 @@ std::shared_ptr<engine::Report> openReport(const RenderJob &job)
     }
     for (const auto &p : report->ParameterFields()) {
         if (!p->value().isValid())
-            engine::raise(engine::MissingParameter,
-                          u"O parâmetro '%1' não tem valor: informe --param %1=VALOR."_s.arg(p->Name()));
+            engine::raise(
+                engine::MissingParameter,
+                u"O parâmetro '%1' não tem valor: informe --param %1=VALOR."_s.arg(p->Name()));
     }
     return report;
 }
@@ -203,8 +204,8 @@ OutputFormat outputFormat(const QString &path)
 bool writesRows(const RenderJob &job)
 {
     const OutputFormat format = outputFormat(job.pdfPath);
-    return !job.print && job.input.right(4).toLower() == u".rpt"_s
-           && (format == OutputFormat::Csv || (format == OutputFormat::Xlsx && !job.xlsxLayout));
+    return !job.print && job.input.right(4).toLower() == u".rpt"_s &&
+           (format == OutputFormat::Csv || (format == OutputFormat::Xlsx && !job.xlsxLayout));
 }
 
 int render(const RenderJob &job, QString &message, const RenderProgress &progress)
@@ -260,7 +261,8 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
         std::optional<PngPages> images;
         if (!job.pngFolder.isEmpty()) {
             images.emplace(job.pngFolder);
-            if (!images->write(*source, message, documentNumbers(*source), reporter(progress, Stage::Images)))
+            if (!images->write(*source, message, documentNumbers(*source),
+                               reporter(progress, Stage::Images)))
                 return stopped(progress) ? kRenderStopped : -1;
         }
         const pages::ExportResult written =

@@ -12,8 +12,7 @@
 #include <optional>
 
 // Where a job prints instead of writing a file.
-struct PrintTarget
-{
+struct PrintTarget {
     QString printer; // an existing printer's name
     int copies = 1;
 };
@@ -27,8 +26,7 @@ OutputFormat outputFormat(const QString &path);
 struct RenderJob;
 bool writesRows(const RenderJob &job);
 
-struct RenderJob
-{
+struct RenderJob {
     QString input;
     QString pdfPath; // empty when printing
     QString pngFolder;
@@ -40,8 +38,7 @@ struct RenderJob
 };
 
 // What a running job tells its caller. Every member may be left empty.
-struct RenderProgress
-{
+struct RenderProgress {
     enum class Stage { Images, Pdf, Print };
 
     std::function<void(int percent)> layout; // the report's layout, 0-100

@@ -3,14 +3,15 @@
 #include "Console.h"
 #include "Interrupt.h"
 
-#include "platform/LibraryMessages.h"
 #include "errors/modErros.h"
+#include "platform/LibraryMessages.h"
 
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 constexpr int kUsageError = 2;
 } // namespace
 

@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 const QString kModulo = u"CDialogosComuns"_s;
 constexpr QChar kNul = u'\0';
@@ -133,9 +134,7 @@ bool CDialogosComuns::MostrarDialogoAbrirSalvar(std::int32_t TipoDialogo)
             m_arquivosMultiplos = false;
             ofn.Flags |= platform::OFN_OVERWRITEPROMPT;
         }
-        ofn.lpstrTitle = !TituloJanela.isEmpty() ? TituloJanela
-                         : abrir                 ? u"Abrir"_s
-                                                 : u"Salvar"_s;
+        ofn.lpstrTitle = !TituloJanela.isEmpty() ? TituloJanela : abrir ? u"Abrir"_s : u"Salvar"_s;
 
         if (m_arquivosMultiplos) {
             ofn.lpstrFile = QString(kBufferMultiplo - 1, u' ') + kNul;
@@ -156,8 +155,8 @@ bool CDialogosComuns::MostrarDialogoAbrirSalvar(std::int32_t TipoDialogo)
         if (!confirmado) {
             const std::uint32_t codigo = platform::CommDlgExtendedError();
             if (codigo != 0)
-                platform::MsgBox(u"Houve uma falha no diálogo.\r\nO número do erro é: 0x"_s
-                                     + QString::number(codigo, 16).toUpper(),
+                platform::MsgBox(u"Houve uma falha no diálogo.\r\nO número do erro é: 0x"_s +
+                                     QString::number(codigo, 16).toUpper(),
                                  platform::MsgIcon::Exclamation, u"CDialogosComuns"_s);
             return false;
         }

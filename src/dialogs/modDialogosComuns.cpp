@@ -5,7 +5,8 @@
 #include "errors/modErros.h"
 #include "platform/CommonDialogs.h"
 
-namespace modDialogosComuns {
+namespace modDialogosComuns
+{
 
 std::int32_t ProcurarPastaCallback(std::int32_t hwnd, std::uint32_t uMsg, std::intptr_t lParam,
                                    std::intptr_t lpData)

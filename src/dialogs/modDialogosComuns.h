@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace modDialogosComuns {
+namespace modDialogosComuns
+{
 
 // The folder browser's callback: opens the browser on the instance's folder and shows the
 // highlighted folder's path as the status text. Always answers 0; failures end it quietly.

@@ -6,8 +6,7 @@
 #include <exception>
 
 // The current error record, one per thread, as every handler reads it.
-struct ErrObject
-{
+struct ErrObject {
     std::int32_t Number = 0;
     QString Description;
     QString Source;

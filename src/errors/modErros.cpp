@@ -24,17 +24,18 @@ void ErrObject::Clear()
     *this = ErrObject();
 }
 
-namespace modErros {
+namespace modErros
+{
 
-namespace {
+namespace
+{
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kChainIndent = QStringLiteral("         <- ");
 
 QString g_nomeAplicacao;
 
-struct SavedError
-{
+struct SavedError {
     std::int32_t number = 0;
     QString description;
     QString source;
@@ -48,8 +49,9 @@ QString numberText(std::int32_t number)
     if (number >= 0)
         return QString::number(number);
     const auto bits = static_cast<std::uint32_t>(number);
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(bits, 8, 16, QLatin1Char('0')).toUpper()
-           + QStringLiteral("  (") + QString::number(number) + QLatin1Char(')');
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(bits, 8, 16, QLatin1Char('0')).toUpper() +
+           QStringLiteral("  (") + QString::number(number) + QLatin1Char(')');
 }
 
 } // namespace
@@ -101,20 +103,20 @@ QString MontarMensagem(const QString &modulo, const QString &rotina, const QStri
         // The runtime refreshes LastDllError after every system call; so do we.
         Err.LastDllError = platform::lastSystemError();
         const std::uint32_t code = Err.LastDllError;
-        details = QStringLiteral("Erro de API número: ") + QString::number(code) + kCrLf
-                  + QStringLiteral("Descrição: '") + platform::systemErrorText(code)
-                  + QLatin1Char('\'') + kCrLf + QStringLiteral("Origem: ") + modulo
-                  + QLatin1Char('.') + rotina;
+        details = QStringLiteral("Erro de API número: ") + QString::number(code) + kCrLf +
+                  QStringLiteral("Descrição: '") + platform::systemErrorText(code) +
+                  QLatin1Char('\'') + kCrLf + QStringLiteral("Origem: ") + modulo +
+                  QLatin1Char('.') + rotina;
     } else {
         Err.Source = MontarOrigem(modulo, rotina);
-        details = QStringLiteral("Erro número: ") + numberText(Err.Number) + kCrLf
-                  + QStringLiteral("Descrição: '") + Err.Description + QLatin1Char('\'') + kCrLf
-                  + QStringLiteral("Origem: ") + Err.Source;
+        details = QStringLiteral("Erro número: ") + numberText(Err.Number) + kCrLf +
+                  QStringLiteral("Descrição: '") + Err.Description + QLatin1Char('\'') + kCrLf +
+                  QStringLiteral("Origem: ") + Err.Source;
     }
     if (!extra.isEmpty())
         extra += kCrLf + kCrLf;
-    return extra + QStringLiteral("Por favor, entre em contato com a Zarvela Informática")
-           + QStringLiteral(" e informe o erro ocorrido.") + kCrLf + kCrLf + details;
+    return extra + QStringLiteral("Por favor, entre em contato com a Zarvela Informática") +
+           QStringLiteral(" e informe o erro ocorrido.") + kCrLf + kCrLf + details;
 }
 
 void MostrarErro(const QString &modulo, const QString &rotina, const QString &textoExtra,

@@ -7,7 +7,8 @@
 #include <type_traits>
 #include <utility>
 
-namespace modErros {
+namespace modErros
+{
 
 // Numbers the runtime gives its own failures.
 enum RuntimeError : std::int32_t {
@@ -24,8 +25,8 @@ void DefinirNomeAplicacao(const QString &nome);
 QString NomeAplicacao();
 
 QString MontarOrigem(const QString &modulo, const QString &rotina);
-void MostrarErro(const QString &modulo, const QString &rotina, const QString &textoExtra = QString(),
-                 bool erroApi = false);
+void MostrarErro(const QString &modulo, const QString &rotina,
+                 const QString &textoExtra = QString(), bool erroApi = false);
 void TratarErro(bool mostrar, const QString &modulo, const QString &rotina);
 // The pass-on ending on its own: raises Err again with this routine's link in the chain.
 [[noreturn]] void Repassar(const QString &modulo, const QString &rotina);
@@ -61,8 +62,7 @@ auto PassOn(const QString &modulo, const QString &rotina, Body &&body) -> declty
     Repassar(modulo, rotina);
 }
 
-template <typename Body>
-void Show(const QString &modulo, const QString &rotina, Body &&body)
+template <typename Body> void Show(const QString &modulo, const QString &rotina, Body &&body)
 {
     try {
         std::forward<Body>(body)();
@@ -85,8 +85,7 @@ Result Swallow(Body &&body, Result empty = Result())
 }
 
 // Runs a step whose failure is ignored (the next step runs anyway).
-template <typename Body>
-void Ignore(Body &&body)
+template <typename Body> void Ignore(Body &&body)
 {
     try {
         std::forward<Body>(body)();

@@ -7,9 +7,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace exports {
+namespace exports
+{
 
-namespace {
+namespace
+{
 
 constexpr int kProgressEvery = 1000;
 
@@ -30,8 +32,8 @@ bool writeLine(QIODevice &device, const QStringList &fields)
 
 QString csvField(const QString &text)
 {
-    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n')
-                       || text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
+    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') ||
+                       text.contains(u'\r') || text.startsWith(u' ') || text.endsWith(u' ');
     if (!quote)
         return text;
     QString quoted = text;

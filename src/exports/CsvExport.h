@@ -4,7 +4,8 @@
 
 #include "pages/ExportResult.h"
 
-namespace exports {
+namespace exports
+{
 
 // A CSV that a Brazilian spreadsheet opens as it stands: UTF-8 with a byte order mark, ';'
 // between fields, decimal commas, dates dd/MM/yyyy, fields quoted by RFC 4180 rules, CR LF

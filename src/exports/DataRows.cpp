@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace exports {
+namespace exports
+{
 
 bool DataTable::forEachRow(const std::function<bool(const QVariantList &)> &visit) const
 {

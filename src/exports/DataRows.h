@@ -6,11 +6,11 @@
 
 #include <functional>
 
-namespace exports {
+namespace exports
+{
 
 // A column of a report's data: its title and what its values are.
-struct DataColumn
-{
+struct DataColumn {
     enum class Type { Text, Number, Currency, Date, DateTime, Boolean };
     QString title;
     Type type = Type::Text;

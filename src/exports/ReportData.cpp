@@ -11,18 +11,22 @@
 
 using namespace Qt::StringLiterals;
 
-namespace exports {
+namespace exports
+{
 
-namespace {
+namespace
+{
 
 using engine::ReportObject;
 
 // The header text whose span covers the field's left edge, nearest above it.
 QString titleAbove(const engine::SectionOrder &order, const ReportObject &field)
 {
-    std::vector<const engine::Section *> headers(order.pageHeaders().begin(), order.pageHeaders().end());
+    std::vector<const engine::Section *> headers(order.pageHeaders().begin(),
+                                                 order.pageHeaders().end());
     for (int level = 0; level < order.groupLevels(); ++level)
-        headers.insert(headers.end(), order.groupHeaders(level).begin(), order.groupHeaders(level).end());
+        headers.insert(headers.end(), order.groupHeaders(level).begin(),
+                       order.groupHeaders(level).end());
     QString title;
     for (const engine::Section *section : headers) {
         for (const auto &object : section->ReportObjects()) {
@@ -63,20 +67,22 @@ public:
         m_run.analyse(m_run.order());
         for (const engine::Section *section : m_run.sections().details()) {
             for (const auto &object : section->ReportObjects()) {
-                if (object->m_kind == ReportObject::Field
-                    && object->m_fieldSource == ReportObject::FieldSource::Expression)
+                if (object->m_kind == ReportObject::Field &&
+                    object->m_fieldSource == ReportObject::FieldSource::Expression)
                     m_fields.push_back(object.get());
             }
         }
-        std::stable_sort(m_fields.begin(), m_fields.end(), [](const ReportObject *a, const ReportObject *b) {
-            return a->m_rect.left() < b->m_rect.left();
-        });
+        std::stable_sort(m_fields.begin(), m_fields.end(),
+                         [](const ReportObject *a, const ReportObject *b) {
+                             return a->m_rect.left() < b->m_rect.left();
+                         });
         for (int level = 0; level < m_run.groupLevels(); ++level)
             m_columns.append({u"Grupo %1"_s.arg(level + 1), DataColumn::Type::Text});
         const int first = m_run.recordTotal() > 0 ? 0 : -1;
         for (const ReportObject *field : m_fields) {
             const QString title = titleAbove(m_run.sections(), *field);
-            const QVariant sample = first >= 0 ? m_run.evaluate(m_run.formulas().of(*field), first) : QVariant();
+            const QVariant sample =
+                first >= 0 ? m_run.evaluate(m_run.formulas().of(*field), first) : QVariant();
             m_columns.append({title.isEmpty() ? field->Name() : title, typeOf(*field, sample)});
         }
         for (int level = 0; level < m_run.groupLevels() && first >= 0; ++level) {

@@ -4,11 +4,13 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 class Report;
 }
 
-namespace exports {
+namespace exports
+{
 
 // A report's data as a spreadsheet wants it: one row per record the report prints, the
 // group values first, then each field of the details sections from left to right. A

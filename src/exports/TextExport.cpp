@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace exports {
+namespace exports
+{
 
 pages::ExportResult writeText(const pages::PageSource &source, const QString &path,
                               const pages::Progress &progress)

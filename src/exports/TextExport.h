@@ -4,11 +4,13 @@
 
 #include <QStringList>
 
-namespace pages {
+namespace pages
+{
 class PageSource;
 }
 
-namespace exports {
+namespace exports
+{
 
 // The pages' text as UTF-8: the lines as they print (printer codes gone, printing over a
 // line resolved), a form feed between pages. Never over one of the source's files.

@@ -20,9 +20,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace exports {
+namespace exports
+{
 
-namespace {
+namespace
+{
 
 constexpr int kProgressEvery = 1000;
 constexpr double kMaxWidth = 60;
@@ -104,8 +106,7 @@ lxw_datetime excelDate(const QDateTime &value)
 {
     const QDate d = value.date();
     const QTime t = value.time();
-    return {d.year(), d.month(), d.day(), t.hour(), t.minute(),
-            t.second() + t.msec() / 1000.0};
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
 QByteArray utf8(const QString &text)
@@ -140,7 +141,8 @@ pages::ExportResult writeXlsxData(const DataRows &data, const QString &path,
     std::vector<double> widths(std::size_t(columns.size()), 4);
     for (qsizetype c = 0; c < columns.size(); ++c) {
         worksheet_write_string(sheet, 0, lxw_col_t(c), utf8(columns[c].title).constData(), title);
-        widths[std::size_t(c)] = std::max<double>(widths[std::size_t(c)], columns[c].title.size() + 2);
+        widths[std::size_t(c)] =
+            std::max<double>(widths[std::size_t(c)], columns[c].title.size() + 2);
     }
 
     lxw_row_t row = 0;
@@ -173,11 +175,14 @@ pages::ExportResult writeXlsxData(const DataRows &data, const QString &path,
                     worksheet_write_number(sheet, row, col, number,
                                            type == DataColumn::Type::Currency ? currency : nullptr);
                 else
-                    worksheet_write_string(sheet, row, col, utf8(value.toString()).constData(), nullptr);
+                    worksheet_write_string(sheet, row, col, utf8(value.toString()).constData(),
+                                           nullptr);
             } else {
-                worksheet_write_string(sheet, row, col, utf8(value.toString()).constData(), nullptr);
+                worksheet_write_string(sheet, row, col, utf8(value.toString()).constData(),
+                                       nullptr);
             }
-            const double width = brazilianText(value, type).size() + (type == DataColumn::Type::Currency ? 5 : 2);
+            const double width =
+                brazilianText(value, type).size() + (type == DataColumn::Type::Currency ? 5 : 2);
             widths[std::size_t(c)] = std::max(widths[std::size_t(c)], width);
         }
         if (progress && row % kProgressEvery == 0 && !progress(int(row), total)) {
@@ -192,7 +197,8 @@ pages::ExportResult writeXlsxData(const DataRows &data, const QString &path,
         return pages::ExportResult::failure(
             u"O relatório tem mais linhas do que cabem em uma planilha (%1)."_s.arg(kMaxRows - 1));
     for (std::size_t c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c], kMaxWidth), nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c], kMaxWidth),
+                             nullptr);
     worksheet_freeze_panes(sheet, 1, 0);
     if (!columns.isEmpty())
         worksheet_autofilter(sheet, 0, 0, row, lxw_col_t(columns.size() - 1));
@@ -205,7 +211,8 @@ pages::ExportResult writeXlsxData(const DataRows &data, const QString &path,
     return {pages::ExportResult::Status::Ok, QString(), int(row)};
 }
 
-namespace {
+namespace
+{
 
 // A laid-out number ("1.234,56", "-12", "R$ 3,50") as a number and its decimals.
 bool brazilianNumber(const QString &text, double &value, int &decimals)
@@ -224,8 +231,7 @@ bool brazilianNumber(const QString &text, double &value, int &decimals)
     return ok && std::isfinite(value);
 }
 
-struct FormatKey
-{
+struct FormatKey {
     int pointSize;
     bool bold, italic, right, center;
     QRgb color;
@@ -244,9 +250,13 @@ public:
     explicit Formats(lxw_workbook *book) : m_book(book) {}
     lxw_format *of(const pages::DrawItem &item, int decimals)
     {
-        const FormatKey key{qRound(item.font.pointSizeF() * 2), item.font.bold(), item.font.italic(),
-                            bool(item.alignment & Qt::AlignRight), bool(item.alignment & Qt::AlignHCenter),
-                            item.color.rgb(), decimals};
+        const FormatKey key{qRound(item.font.pointSizeF() * 2),
+                            item.font.bold(),
+                            item.font.italic(),
+                            bool(item.alignment & Qt::AlignRight),
+                            bool(item.alignment & Qt::AlignHCenter),
+                            item.color.rgb(),
+                            decimals};
         if (lxw_format *found = m_formats.value(key))
             return found;
         lxw_format *format = workbook_add_format(m_book);
@@ -308,7 +318,8 @@ pages::ExportResult writeXlsxLayout(const pages::PageSource &source, const QStri
         for (const GridRow &line : gridRows(page)) {
             if (row >= kMaxRows)
                 return pages::ExportResult::failure(
-                    u"O relatório tem mais linhas do que cabem em uma planilha (%1)."_s.arg(kMaxRows));
+                    u"O relatório tem mais linhas do que cabem em uma planilha (%1)."_s.arg(
+                        kMaxRows));
             worksheet_set_row(sheet, row, std::max(line.height, 8.0), nullptr);
             int nextFree = 0;
             for (std::size_t k = 0; k < line.items.size(); ++k) {
@@ -316,7 +327,8 @@ pages::ExportResult writeXlsxLayout(const pages::PageSource &source, const QStri
                 const int first = std::max(grid.columnAt(item.rect.left()), nextFree);
                 int last = std::max(first, grid.lastColumnBefore(item.rect.right()));
                 if (k + 1 < line.items.size())
-                    last = std::min(last, std::max(first, grid.columnAt(line.items[k + 1]->rect.left()) - 1));
+                    last = std::min(
+                        last, std::max(first, grid.columnAt(line.items[k + 1]->rect.left()) - 1));
                 double number = 0;
                 int decimals = 0;
                 const bool numeric = brazilianNumber(item.text, number, decimals);
@@ -372,7 +384,8 @@ pages::ExportResult writeXlsxLines(const pages::PageSource &source, const QStrin
         for (const QString &line : source.pageText(i).split(u'\n')) {
             if (row >= kMaxRows)
                 return pages::ExportResult::failure(
-                    u"O relatório tem mais linhas do que cabem em uma planilha (%1)."_s.arg(kMaxRows));
+                    u"O relatório tem mais linhas do que cabem em uma planilha (%1)."_s.arg(
+                        kMaxRows));
             if (!line.isEmpty())
                 worksheet_write_string(sheet, row, 0, utf8(line).constData(), mono);
             widest = std::max(widest, int(line.size()));

@@ -4,13 +4,15 @@
 
 #include "pages/ExportResult.h"
 
-namespace pages {
+namespace pages
+{
 class PageSource;
 }
 
 // Workbooks through libxlsxwriter, in its constant-memory mode: rows go to disk as they are
 // written. Each file appears only when complete, never over an input file.
-namespace exports {
+namespace exports
+{
 
 // Data only: one row per data row, typed cells (numbers, "R$" currency, real dates,
 // booleans), a bold frozen title row with an autofilter, columns as wide as their text.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace exports {
+namespace exports
+{
 
-namespace {
+namespace
+{
 
-constexpr double kSameEdge = 2.0;     // points
-constexpr double kSameLine = 2.0;     // points
+constexpr double kSameEdge = 2.0; // points
+constexpr double kSameLine = 2.0; // points
 constexpr double kPointsPerChar = 5.25;
 
 } // namespace
@@ -51,8 +53,9 @@ int XlsxGrid::lastColumnBefore(double right) const
 double XlsxGrid::widthInCharacters(int column) const
 {
     const double left = m_edges[std::size_t(column)];
-    const double right = std::size_t(column + 1) < m_edges.size() ? m_edges[std::size_t(column + 1)]
-                                                                  : std::max(m_pageWidth, left + 40);
+    const double right = std::size_t(column + 1) < m_edges.size()
+                             ? m_edges[std::size_t(column + 1)]
+                             : std::max(m_pageWidth, left + 40);
     return std::max(1.0, (right - left) / kPointsPerChar);
 }
 

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace exports {
+namespace exports
+{
 
 // The columns of a laid-out report: the left edges of its texts, in points, near ones
 // taken as one.
@@ -30,8 +31,7 @@ private:
 };
 
 // A laid-out page's texts by line: the tops near one another form one row.
-struct GridRow
-{
+struct GridRow {
     double top = 0;
     double height = 0;
     std::vector<const pages::DrawItem *> items; // left to right

@@ -3,9 +3,11 @@
 #include "errors/modErros.h"
 #include "platform/FileSystem.h"
 
-namespace modFiles {
+namespace modFiles
+{
 
-namespace {
+namespace
+{
 const QString kModulo = QStringLiteral("modFiles");
 }
 
@@ -47,25 +49,27 @@ QString AddBackslash(const QString &caminho)
 
 bool CriarPastas(const QString &caminho)
 {
-    return modErros::Swallow([&] {
-        const QString q = AddBackslash(caminho);
-        const QChar sep = Separador();
-        qsizetype position = -1;
-        do {
-            position = q.indexOf(sep, position + 1);
-            const QString prefix = q.left(position);
-            // A drive is never created. On POSIX an absolute path's first prefix is empty:
-            // that is the root, skipped like a drive; a share ("//srv") still fails below.
-            const bool isDrive = prefix.endsWith(QLatin1Char(':'))
-                                 || (sep == QLatin1Char('/') && position == 0
-                                     && !q.startsWith(QStringLiteral("//")));
-            if (!isDrive && !PastaExiste(prefix)) {
-                if (!platform::MkDir(prefix))
-                    modErros::RaiseOwn(modErros::PathFileAccess);
-            }
-        } while (position + 1 < q.size());
-        return true;
-    }, false);
+    return modErros::Swallow(
+        [&] {
+            const QString q = AddBackslash(caminho);
+            const QChar sep = Separador();
+            qsizetype position = -1;
+            do {
+                position = q.indexOf(sep, position + 1);
+                const QString prefix = q.left(position);
+                // A drive is never created. On POSIX an absolute path's first prefix is empty:
+                // that is the root, skipped like a drive; a share ("//srv") still fails below.
+                const bool isDrive = prefix.endsWith(QLatin1Char(':')) ||
+                                     (sep == QLatin1Char('/') && position == 0 &&
+                                      !q.startsWith(QStringLiteral("//")));
+                if (!isDrive && !PastaExiste(prefix)) {
+                    if (!platform::MkDir(prefix))
+                        modErros::RaiseOwn(modErros::PathFileAccess);
+                }
+            } while (position + 1 < q.size());
+            return true;
+        },
+        false);
 }
 
 } // namespace modFiles

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace modFiles {
+namespace modFiles
+{
 
 // The separator every routine of this module recognises.
 QChar Separador();

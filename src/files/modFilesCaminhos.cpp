@@ -6,9 +6,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Volumes.h"
 
-namespace modFiles {
+namespace modFiles
+{
 
-namespace {
+namespace
+{
 
 const QString kModulo = QStringLiteral("modFiles");
 

@@ -9,9 +9,11 @@
 
 #include <limits>
 
-namespace modFiles {
+namespace modFiles
+{
 
-namespace {
+namespace
+{
 const QString kModulo = QStringLiteral("modFiles");
 
 void showSystemError(const QString &rotina)
@@ -51,13 +53,15 @@ QString CriarNomeArquivoTemp(const QString &prefixo)
 
 bool ApagarArquivo(const QString &caminho)
 {
-    return modErros::Swallow([&] {
-        if (ArquivoExiste(caminho)) {
-            if (!platform::ClearReadOnly(caminho) || !platform::DeleteFile(caminho))
-                modErros::RaiseOwn(modErros::PathFileAccess);
-        }
-        return true;
-    }, false);
+    return modErros::Swallow(
+        [&] {
+            if (ArquivoExiste(caminho)) {
+                if (!platform::ClearReadOnly(caminho) || !platform::DeleteFile(caminho))
+                    modErros::RaiseOwn(modErros::PathFileAccess);
+            }
+            return true;
+        },
+        false);
 }
 
 std::int64_t GetFreeSpace(const QString &caminho)

@@ -39,7 +39,8 @@ QStringList fontFolders()
 {
     QStringList folders;
     for (const QString &base : QStandardPaths::standardLocations(QStandardPaths::FontsLocation))
-        folders << base << base + QStringLiteral("/truetype/dejavu") << base + QStringLiteral("/dejavu");
+        folders << base << base + QStringLiteral("/truetype/dejavu")
+                << base + QStringLiteral("/dejavu");
     folders << QStringLiteral("/usr/share/fonts/truetype/dejavu")
             << QStringLiteral("/usr/share/fonts/dejavu") << QStringLiteral("/usr/share/fonts/TTF")
             << QStringLiteral("/usr/local/share/fonts");
@@ -143,12 +144,8 @@ const MonoFontFile *MonoFontFile::forRawFont(const QRawFont &raw)
 }
 
 MonoFontFile::MonoFontFile(const QString &path, const QRawFont &raw, bool bold, bool italic)
-    : m_path(path),
-      m_raw(raw),
-      m_postScriptName(QFileInfo(path).completeBaseName().toLatin1()),
-      m_bold(bold),
-      m_italic(italic),
-      m_glyphs(0x10000, -2)
+    : m_path(path), m_raw(raw), m_postScriptName(QFileInfo(path).completeBaseName().toLatin1()),
+      m_bold(bold), m_italic(italic), m_glyphs(0x10000, -2)
 {
     m_raw.setPixelSize(kUnits);
     const QByteArray head = m_raw.fontTable("head");
@@ -193,8 +190,8 @@ double MonoFontFile::advance(int glyph) const
         m_advances.resize(std::size_t(glyph) + 1, -1);
     double &known = m_advances[std::size_t(glyph)];
     if (known < 0) {
-        const QList<QPointF> advances =
-            m_raw.advancesForGlyphIndexes(QList<quint32>{quint32(glyph)}, QRawFont::UseDesignMetrics);
+        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(
+            QList<quint32>{quint32(glyph)}, QRawFont::UseDesignMetrics);
         known = advances.isEmpty() ? 0 : std::max(0.0, advances[0].x());
     }
     return known;

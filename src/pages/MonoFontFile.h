@@ -22,8 +22,7 @@ public:
     // Mono file that can be found) and its metrics in points as the painter has them. At a
     // given size the painter's advances are rounded to 1/64 point, so a character cell
     // differs a little from the design advance scaled.
-    struct Sized
-    {
+    struct Sized {
         const MonoFontFile *file = nullptr;
         double size = 0;
         double advance = 0; // of a character cell
@@ -73,8 +72,8 @@ private:
     double m_capHeight = 0;
     double m_italicAngle = 0;
     double m_defaultAdvance = 0;
-    mutable std::vector<int> m_glyphs;       // by UTF-16 code unit; -2 not looked up yet
-    mutable std::vector<double> m_advances;  // by glyph; negative not measured yet
+    mutable std::vector<int> m_glyphs;      // by UTF-16 code unit; -2 not looked up yet
+    mutable std::vector<double> m_advances; // by glyph; negative not measured yet
     mutable QByteArray m_deflated;
 };
 

@@ -366,14 +366,14 @@ void MonoPdfWriter::writeFont(const FontUse &font)
     beginObject(descendant);
     write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + face.postScriptName() +
           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-          " /FontDescriptor " + QByteArray::number(descriptor) + ref + widths +
-          " /CIDToGIDMap /Identity >>\nendobj\n");
+          " /FontDescriptor " +
+          QByteArray::number(descriptor) + ref + widths + " /CIDToGIDMap /Identity >>\nendobj\n");
 
     const QRectF box = face.boundingBox();
     const int flags = 1 | 32 | (face.italic() ? 64 : 0); // fixed pitch, non-symbolic, italic
     beginObject(descriptor);
-    write("<< /Type /FontDescriptor /FontName /" + face.postScriptName() +
-          " /Flags " + QByteArray::number(flags) + " /FontBBox [" + number(box.left()) + ' ' +
+    write("<< /Type /FontDescriptor /FontName /" + face.postScriptName() + " /Flags " +
+          QByteArray::number(flags) + " /FontBBox [" + number(box.left()) + ' ' +
           number(box.top()) + ' ' + number(box.right()) + ' ' + number(box.bottom()) +
           "] /ItalicAngle " + number(face.italicAngle()) + " /Ascent " + number(face.ascent()) +
           " /Descent " + number(-face.descent()) + " /CapHeight " + number(face.capHeight()) +
@@ -381,7 +381,8 @@ void MonoPdfWriter::writeFont(const FontUse &font)
           QByteArray::number(program) + ref + " >>\nendobj\n");
 
     writeStream(program, face.deflatedFileData(),
-                " /Length1 " + QByteArray::number(face.fileData().size()) + " /Filter /FlateDecode");
+                " /Length1 " + QByteArray::number(face.fileData().size()) +
+                    " /Filter /FlateDecode");
 
     // Every glyph drawn maps back to its character, so the text can be selected and found.
     std::vector<std::pair<unsigned, char16_t>> used;
@@ -414,16 +415,15 @@ void MonoPdfWriter::finish()
 
     const int info = reserveObject();
     beginObject(info);
-    const QByteArray date = QDateTime::currentDateTimeUtc()
-                                .toString(QStringLiteral("yyyyMMddHHmmss"))
-                                .toLatin1();
+    const QByteArray date =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     write("<< /Title " + textString(m_options.title) + " /Creator " +
           textString(m_options.creator) + " /Producer (ZVPrelo) /CreationDate (D:" + date +
           "Z) >>\nendobj\n");
 
     const qint64 xref = m_offset;
-    QByteArray table = "xref\n0 " + QByteArray::number(quint64(m_offsets.size())) +
-                       "\n0000000000 65535 f \n";
+    QByteArray table =
+        "xref\n0 " + QByteArray::number(quint64(m_offsets.size())) + "\n0000000000 65535 f \n";
     for (std::size_t number = 1; number < m_offsets.size(); ++number)
         table += QByteArray::number(m_offsets[number]).rightJustified(10, '0') + " 00000 n \n";
     table += "trailer\n<< /Size " + QByteArray::number(quint64(m_offsets.size())) +

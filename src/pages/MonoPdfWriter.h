@@ -32,16 +32,14 @@ public:
     void finish();
 
 private:
-    struct FontUse
-    {
+    struct FontUse {
         const MonoFontFile *file = nullptr;
         int object = 0;
         std::vector<char16_t> unicode; // by glyph id; 0 when the glyph is not used
     };
     // Graphics and text state of the content stream being written, so that operators are
     // emitted only when a value changes.
-    struct State
-    {
+    struct State {
         int font = -1;
         double fontSize = 0;
         double charSpacing = 0;

@@ -9,9 +9,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pages {
+namespace pages
+{
 
-namespace {
+namespace
+{
 
 QString native(const QString &path)
 {
@@ -32,14 +34,16 @@ bool isStreamed(const struct stat &info)
 
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat first {}, second {};
-    return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
+    struct stat first {
+    }, second{};
+    return statPath(a, first) && statPath(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool isRegularFile(const QString &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     return statPath(path, info) && S_ISREG(info.st_mode);
 }
 
@@ -52,7 +56,8 @@ QString outputRefusal(const QString &path, const QStringList &inputs)
             return u"A saída '%1' é o próprio arquivo de entrada '%2'; indique outro arquivo."_s
                 .arg(native(path), native(input));
     }
-    struct stat info {};
+    struct stat info {
+    };
     if (!statPath(path, info))
         return QString(); // absent: it will be created
     if (S_ISDIR(info.st_mode))
@@ -74,20 +79,22 @@ bool OutputFile::open(const QStringList &inputs)
     m_error = outputRefusal(m_path, inputs);
     if (!m_error.isEmpty())
         return false;
-    struct stat info {};
+    struct stat info {
+    };
     if (statPath(m_path, info) && isStreamed(info)) {
         m_staging = std::make_unique<QTemporaryFile>(QDir::temp().filePath(u"zvprelo-XXXXXX"_s));
         if (m_staging->open())
             return true;
         m_error = u"Não foi possível preparar a saída '%1': %2"_s.arg(native(m_path),
-                                                                       m_staging->errorString());
+                                                                      m_staging->errorString());
         m_staging.reset();
         return false;
     }
     m_file = std::make_unique<QSaveFile>(m_path);
     if (m_file->open(QIODevice::WriteOnly))
         return true;
-    m_error = u"Não foi possível criar o arquivo '%1': %2"_s.arg(native(m_path), m_file->errorString());
+    m_error =
+        u"Não foi possível criar o arquivo '%1': %2"_s.arg(native(m_path), m_file->errorString());
     m_file.reset();
     return false;
 }
@@ -105,7 +112,7 @@ bool OutputFile::commit()
         const bool ok = m_file->commit();
         if (!ok)
             m_error = u"Não foi possível gravar o arquivo '%1': %2"_s.arg(native(m_path),
-                                                                        m_file->errorString());
+                                                                          m_file->errorString());
         m_file.reset();
         return ok;
     }
@@ -121,7 +128,8 @@ bool OutputFile::commit()
     }
     ok = ok && target.flush();
     if (!ok)
-        m_error = u"Não foi possível gravar em '%1': %2"_s.arg(native(m_path), target.errorString());
+        m_error =
+            u"Não foi possível gravar em '%1': %2"_s.arg(native(m_path), target.errorString());
     target.close();
     m_staging.reset();
     return ok;

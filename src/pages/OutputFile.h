@@ -9,7 +9,8 @@ class QIODevice;
 class QSaveFile;
 class QTemporaryFile;
 
-namespace pages {
+namespace pages
+{
 
 // True when both paths name one existing file (same device and inode, links followed).
 bool sameFile(const QString &a, const QString &b);

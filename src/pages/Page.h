@@ -10,11 +10,11 @@
 
 #include <vector>
 
-namespace pages {
+namespace pages
+{
 
 // One thing drawn on a page. Geometry is in points (1/72 inch) from the page's top left.
-struct DrawItem
-{
+struct DrawItem {
     enum class Kind { Text, Line, Box, Image };
 
     Kind kind = Kind::Text;
@@ -30,16 +30,14 @@ struct DrawItem
     QImage image;             // Image only
 };
 
-struct Page
-{
+struct Page {
     QSizeF size; // points
     std::vector<DrawItem> items;
     QString text; // the page's plain text, line by line, for find and copy
 };
 
 // One entry of a report's group outline.
-struct GroupEntry
-{
+struct GroupEntry {
     QString title;
     int level = 0;     // 0 for the outermost groups
     int pageIndex = 0; // page the group starts on, from 0

@@ -6,11 +6,11 @@
 #include "PageSource.h"
 
 #include <QDir>
+#include <QFileDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFileDevice>
 
 #include <cmath>
 #include <optional>
@@ -153,7 +153,8 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
         return ExportResult::failure(output.errorString());
     QIODevice &file = output.device();
 
-    const bool longDocument = !source.isComplete() || source.pageCount() >= options.fastPathMinPages;
+    const bool longDocument =
+        !source.isComplete() || source.pageCount() >= options.fastPathMinPages;
     std::optional<ExportResult> written;
     if (longDocument)
         written = writeMonoPdf(source, file, progress, options);

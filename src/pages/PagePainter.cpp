@@ -18,8 +18,7 @@ namespace
 {
 
 // A fixed-pitch font's glyphs, resolved once per face and size.
-struct MonoFace
-{
+struct MonoFace {
     bool usable = false;
     QRawFont raw;
 };
@@ -45,7 +44,8 @@ bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
 {
     if (item.text.isEmpty())
         return true;
-    if (item.alignment & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify))
+    if (item.alignment &
+        (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify))
         return false;
     const MonoFace &face = monoFace(item.font);
     if (!face.usable)
@@ -55,10 +55,12 @@ bool paintMonospacedRun(QPainter &painter, const DrawItem &item, double stretch)
         return false;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QChar c = item.text.at(i);
-        if ((glyphs[i] == 0 && c != u' ') || c.isSurrogate() || c.category() == QChar::Other_Control)
+        if ((glyphs[i] == 0 && c != u' ') || c.isSurrogate() ||
+            c.category() == QChar::Other_Control)
             return false;
     }
-    const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances =
+        face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     double x = 0;

@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-namespace pages {
+namespace pages
+{
 
 // Anything the page viewer can show: a laid-out report, a text report's pages.
 // Pages may be produced lazily; pageCount() may grow while the source reads on,

@@ -25,8 +25,8 @@ void appendNumber(QByteArray &out, double value, int decimals)
     if (value == 0)
         value = 0; // no "-0"
     char buffer[40];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error != std::errc()) {
         out += '0';
         return;
@@ -54,8 +54,14 @@ char *putCode(char *out, char byte)
     case '(':
     case ')':
     case '\\': *out++ = '\\'; break;
-    case '\r': *out++ = '\\'; byte = 'r'; break;
-    case '\n': *out++ = '\\'; byte = 'n'; break;
+    case '\r':
+        *out++ = '\\';
+        byte = 'r';
+        break;
+    case '\n':
+        *out++ = '\\';
+        byte = 'n';
+        break;
     default: break;
     }
     *out++ = byte;

@@ -2,9 +2,11 @@
 
 #include "QtCommonDialogs.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 CommonDialogService *g_service = nullptr;
 

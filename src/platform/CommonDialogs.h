@@ -7,7 +7,8 @@
 
 // The system's open, save and folder dialogs, with the records and meanings of the Windows
 // calls. Texts are Unicode here, so lengths and offsets count characters, not bytes.
-namespace platform {
+namespace platform
+{
 
 // Open and save dialogs.
 constexpr std::uint32_t OPENFILENAME_SIZE_VERSION_400 = 76;
@@ -22,8 +23,7 @@ constexpr std::uint32_t OFN_EXPLORER = 0x80000;
 constexpr std::uint32_t CDERR_STRUCTSIZE = 0x0001;
 constexpr std::uint32_t CDERR_DIALOGFAILURE = 0xFFFF;
 
-struct OPENFILENAME
-{
+struct OPENFILENAME {
     std::uint32_t lStructSize = 0;
     std::int32_t hwndOwner = 0;
     QString lpstrFilter; // description NUL pattern NUL ...; null when there is none
@@ -54,16 +54,14 @@ constexpr std::uint32_t BFFM_SETSTATUSTEXTA = WM_USER + 100;
 constexpr std::uint32_t BFFM_SETSELECTIONA = WM_USER + 102;
 
 // An item of the shell's namespace; here always a folder of the file system.
-struct ItemIdList
-{
+struct ItemIdList {
     QString path;
 };
 
 using BrowseCallbackProc = std::int32_t (*)(std::int32_t hwnd, std::uint32_t uMsg,
-                                           std::intptr_t lParam, std::intptr_t lpData);
+                                            std::intptr_t lParam, std::intptr_t lpData);
 
-struct BROWSEINFO
-{
+struct BROWSEINFO {
     std::int32_t hwndOwner = 0;
     const ItemIdList *pidlRoot = nullptr; // none: the whole namespace
     QString *pszDisplayName = nullptr;

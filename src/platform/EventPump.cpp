@@ -5,9 +5,11 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 std::optional<QString> g_commandLine;
 }
 

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 thread_local std::uint32_t g_lastError = 0;
 
 bool isHiddenName(const QString &name)
@@ -33,7 +35,8 @@ QChar pathSeparator()
 std::uint32_t GetFileAttributes(const QString &path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st {
+    };
     if (encoded.isEmpty() || ::stat(encoded.constData(), &st) != 0) {
         g_lastError = encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno);
         return INVALID_FILE_ATTRIBUTES;
@@ -90,7 +93,8 @@ bool MkDir(const QString &path)
 bool ClearReadOnly(const QString &path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st {
+    };
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0) {
         g_lastError = encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno);
         return false;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
 // The path separator the system's paths use here ("\" on Windows, "/" elsewhere).
 QChar pathSeparator();

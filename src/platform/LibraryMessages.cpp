@@ -22,9 +22,11 @@
 
 #include <cstdint>
 
-namespace libraryMessages {
+namespace libraryMessages
+{
 
-namespace {
+namespace
+{
 
 std::FILE *g_ownError = nullptr;
 int g_ownErrorFd = STDERR_FILENO;
@@ -40,8 +42,9 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
     if (type != QtFatalMsg && !debugging())
         return;
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
-    const QByteArray line = (category.isEmpty() || category == "default" ? QByteArray() : category + ": ")
-                            + message.toUtf8() + '\n';
+    const QByteArray line =
+        (category.isEmpty() || category == "default" ? QByteArray() : category + ": ") +
+        message.toUtf8() + '\n';
     std::fputs(line.constData(), ownErrorStream());
     std::fflush(ownErrorStream());
 }

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 ScopedMessageBoxFake *g_fake = nullptr;
 MessageBoxPresenter g_presenter;
-}
+} // namespace
 
 QString applicationTitle()
 {
@@ -46,7 +48,8 @@ void MsgBox(const QString &text, MsgIcon icon, const QString &caption)
         return;
     }
     const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fprintf(libraryMessages::ownErrorStream(), "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(lines));
+    std::fprintf(libraryMessages::ownErrorStream(), "%s: %s\n", qUtf8Printable(caption),
+                 qUtf8Printable(lines));
     std::fflush(libraryMessages::ownErrorStream());
 }
 

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // The icons of a modal message box, with the numbers the original flags carry.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
@@ -17,8 +18,7 @@ QString applicationTitle();
 void MsgBox(const QString &text, MsgIcon icon, const QString &caption = applicationTitle());
 
 // What a test sees of a box instead of a window.
-struct ShownMessage
-{
+struct ShownMessage {
     QString text;
     MsgIcon icon = MsgIcon::None;
     QString caption;

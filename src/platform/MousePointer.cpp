@@ -3,9 +3,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 MousePointer g_pointer = MousePointer::Default;
 
 void applyCursor(MousePointer pointer)

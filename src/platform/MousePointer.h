@@ -1,6 +1,7 @@
 #pragma once
 
-namespace platform {
+namespace platform
+{
 
 // The screen-wide mouse pointer, one state for the whole program (not a stack).
 enum class MousePointer { Default = 0, Hourglass = 11, ArrowHourglass = 13, Custom = 99 };

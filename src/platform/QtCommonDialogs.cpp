@@ -10,9 +10,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr QChar kNul = u'\0';
 
@@ -100,9 +102,9 @@ bool QtCommonDialogService::runFileDialog(OPENFILENAME &ofn, bool save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !(ofn.Flags & OFN_OVERWRITEPROMPT));
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(multiple                           ? QFileDialog::ExistingFiles
+        dialog.setFileMode(multiple                          ? QFileDialog::ExistingFiles
                            : (ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                              : QFileDialog::AnyFile);
+                                                             : QFileDialog::AnyFile);
     }
     const QStringList filters = nameFilters(ofn.lpstrFilter);
     if (!filters.isEmpty()) {

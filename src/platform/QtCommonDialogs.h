@@ -8,7 +8,8 @@
 class QFileDialog;
 class QLabel;
 
-namespace platform {
+namespace platform
+{
 
 // The common dialogs shown as Qt's file dialogs, configured from the records and writing
 // back what the Windows calls would.
@@ -30,8 +31,7 @@ public:
 private:
     bool runFileDialog(OPENFILENAME &ofn, bool save);
 
-    struct Browser
-    {
+    struct Browser {
         QPointer<QFileDialog> dialog;
         QPointer<QLabel> status;
     };

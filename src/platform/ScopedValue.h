@@ -2,12 +2,12 @@
 
 #include <utility>
 
-namespace platform {
+namespace platform
+{
 
 // Puts a value in a slot for the guard's lifetime and gives the slot its old value back.
 // The seams tests use to replace a service (a factory, a dialog, the shell) are built on it.
-template <typename T>
-class ScopedValue
+template <typename T> class ScopedValue
 {
 public:
     ScopedValue(T &slot, T value) : m_slot(slot), m_previous(std::move(slot))

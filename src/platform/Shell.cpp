@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 ShellHandler g_handler;
 LinkHandler g_linkHandler;
 } // namespace
@@ -17,7 +19,9 @@ bool openInTextEditor(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-ScopedShellFake::ScopedShellFake(ShellHandler handler) : ScopedValue(g_handler, std::move(handler)) {}
+ScopedShellFake::ScopedShellFake(ShellHandler handler) : ScopedValue(g_handler, std::move(handler))
+{
+}
 
 bool openLink(const QUrl &url)
 {

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // Opens a text file in the user's text editor (the system's "notepad"); the path goes as
 // one argument, never through a shell. False when no editor could be started.

@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
 
 QString GetTempPath()
 {

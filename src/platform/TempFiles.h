@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // The folder for temporary files: $TMPDIR, else /tmp, made absolute and without its trailing
 // separator. Like the system call it stands for, it does not check that the folder exists.

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 double logicalDpi(bool horizontal)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -3,7 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-namespace platform {
+namespace platform
+{
 
 // Twips (1/1440 inch) to pixels at the screen's logical resolution.
 int twipsToPixelsX(int twips);

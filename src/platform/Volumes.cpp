@@ -12,9 +12,11 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 DriveTypeHandler g_driveType;
 
@@ -38,8 +40,8 @@ bool removableMedium(const QString &name)
     if (name.isEmpty())
         return false;
     const QString base = QLatin1String("/sys/class/block/") + name;
-    for (const QString &file : {base + QLatin1String("/removable"),
-                                base + QLatin1String("/../removable")}) {
+    for (const QString &file :
+         {base + QLatin1String("/removable"), base + QLatin1String("/../removable")}) {
         QFile flag(file);
         if (flag.open(QIODevice::ReadOnly))
             return flag.readAll().trimmed() == "1";
@@ -52,24 +54,24 @@ bool removableMedium(const QString &name)
 DriveKind volumeKind(const QByteArray &fileSystemType, const QString &device, bool removable)
 {
     static const QSet<QByteArray> network{
-        "nfs",  "nfs4",      "cifs",   "smb3",           "smbfs",          "ncpfs",     "afs",
-        "ceph", "glusterfs", "lustre", "fuse.glusterfs", "fuse.sshfs",     "fuse.s3fs", "davfs",
-        "fuse.rclone"};
+        "nfs",       "nfs4",  "cifs",       "smb3",   "smbfs",          "ncpfs",
+        "afs",       "ceph",  "glusterfs",  "lustre", "fuse.glusterfs", "fuse.sshfs",
+        "fuse.s3fs", "davfs", "fuse.rclone"};
     static const QSet<QByteArray> optical{"iso9660", "udf"};
     static const QSet<QByteArray> ram{"tmpfs", "ramfs", "devtmpfs"};
     static const QSet<QByteArray> pseudo{
-        "proc",     "sysfs",       "cgroup", "cgroup2",  "devpts",     "securityfs", "debugfs",
-        "tracefs",  "pstore",      "bpf",    "configfs", "fusectl",    "mqueue",     "autofs",
+        "proc",     "sysfs",       "cgroup", "cgroup2",   "devpts",    "securityfs", "debugfs",
+        "tracefs",  "pstore",      "bpf",    "configfs",  "fusectl",   "mqueue",     "autofs",
         "efivarfs", "binfmt_misc", "nsfs",   "selinuxfs", "rpc_pipefs"};
 
     const QString name = deviceName(device);
     if (network.contains(fileSystemType) || isNetworkSource(device))
         return DriveKind::Remote;
-    if (optical.contains(fileSystemType) || name.startsWith(QLatin1String("sr"))
-        || name.startsWith(QLatin1String("cdrom")))
+    if (optical.contains(fileSystemType) || name.startsWith(QLatin1String("sr")) ||
+        name.startsWith(QLatin1String("cdrom")))
         return DriveKind::CdRom;
-    if (ram.contains(fileSystemType) || name.startsWith(QLatin1String("ram"))
-        || name.startsWith(QLatin1String("zram")))
+    if (ram.contains(fileSystemType) || name.startsWith(QLatin1String("ram")) ||
+        name.startsWith(QLatin1String("zram")))
         return DriveKind::RamDisk;
     if (pseudo.contains(fileSystemType))
         return DriveKind::Unknown;
@@ -81,7 +83,8 @@ DriveKind GetDriveType(const QString &root)
     if (g_driveType)
         return g_driveType(root);
     const QByteArray encoded = QFile::encodeName(root);
-    struct stat st {};
+    struct stat st {
+    };
     if (encoded.isEmpty() || ::stat(encoded.constData(), &st) != 0) {
         setLastSystemError(encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno));
         return DriveKind::NoRootDir;
@@ -99,7 +102,8 @@ DriveKind GetDriveType(const QString &root)
 bool GetDiskFreeSpace(const QString &path, std::uint64_t &freeBytes)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     if (encoded.isEmpty() || ::statvfs(encoded.constData(), &fs) != 0) {
         setLastSystemError(encoded.isEmpty() ? ENOENT : static_cast<std::uint32_t>(errno));
         return false;
@@ -114,7 +118,8 @@ QString nearestExistingPath(const QString &path)
 {
     QString current = path;
     while (!current.isEmpty()) {
-        struct stat st {};
+        struct stat st {
+        };
         if (::stat(QFile::encodeName(current).constData(), &st) == 0 || errno != ENOENT)
             return current;
         const QString parent = QFileInfo(current).path();

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // What the system answers about the kind of a drive, with the values the original answers carry.
 enum class DriveKind : std::uint32_t {

@@ -3,12 +3,13 @@
 #include <QHash>
 #include <QPointer>
 
-namespace platform {
-
-namespace {
-
-struct Handles
+namespace platform
 {
+
+namespace
+{
+
+struct Handles {
     QHash<std::int32_t, QPointer<QWidget>> windows;
     QHash<QWidget *, std::int32_t> numbers;
     std::int32_t next = 0x10000; // far from 0 and from small numbers a caller might invent

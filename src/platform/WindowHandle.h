@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
 // Window handles as the system's 32-bit numbers: a window gets one the first time it is
 // asked for, and a handle whose window is gone finds nothing. 0 is no window.

@@ -6,10 +6,10 @@
 #include "report/engine/Application.h"
 #include "report/engine/DatabaseTable.h"
 #include "report/engine/EngineError.h"
-#include "report/engine/formula/Formula.h"
 #include "report/engine/Report.h"
 #include "report/engine/ReportObject.h"
 #include "report/engine/Section.h"
+#include "report/engine/formula/Formula.h"
 
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
@@ -23,10 +23,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 const QString kModulo = u"MotorRelHelper"_s;
-
 
 bool isDateZero(const QVariant &value)
 {
@@ -38,8 +38,7 @@ bool isDateZero(const QVariant &value)
     return false;
 }
 
-template <typename T>
-std::shared_ptr<T> objectIn(const QVariant &value)
+template <typename T> std::shared_ptr<T> objectIn(const QVariant &value)
 {
     if (value.canConvert<std::shared_ptr<T>>())
         return value.value<std::shared_ptr<T>>();
@@ -94,8 +93,8 @@ std::shared_ptr<engine::Report> MotorRelHelper::OpenReport(const QString &fileNa
         modErros::CaptureCurrentException();
     }
     if (Err.Number == engine::ReportNotFound) {
-        platform::MsgBox(u"Não foi possível encontrar o arquivo de relatório '"_s + FileName
-                             + u"'.\r\nNão é possível prosseguir com a impressão."_s,
+        platform::MsgBox(u"Não foi possível encontrar o arquivo de relatório '"_s + FileName +
+                             u"'.\r\nNão é possível prosseguir com a impressão."_s,
                          platform::MsgIcon::Critical);
         return nullptr;
     }
@@ -105,19 +104,20 @@ std::shared_ptr<engine::Report> MotorRelHelper::OpenReport(const QString &fileNa
 std::shared_ptr<engine::DatabaseTable>
 MotorRelHelper::GetTable(const std::shared_ptr<engine::Report> &report, const QVariant &tableIndex)
 {
-    return modErros::PassOn(kModulo, u"GetTable()"_s, [&]() -> std::shared_ptr<engine::DatabaseTable> {
-        if (!report)
-            modErros::RaiseOwn(modErros::ObjectNotSet);
-        int position = 0;
-        if (asPosition(tableIndex, position))
-            return report->Database().Tables().Item(position);
-        const QString name = tableIndex.toString();
-        for (const auto &table : report->Database().Tables()) {
-            if (table->Name() == name)
-                return table;
-        }
-        return nullptr;
-    });
+    return modErros::PassOn(kModulo, u"GetTable()"_s,
+                            [&]() -> std::shared_ptr<engine::DatabaseTable> {
+                                if (!report)
+                                    modErros::RaiseOwn(modErros::ObjectNotSet);
+                                int position = 0;
+                                if (asPosition(tableIndex, position))
+                                    return report->Database().Tables().Item(position);
+                                const QString name = tableIndex.toString();
+                                for (const auto &table : report->Database().Tables()) {
+                                    if (table->Name() == name)
+                                        return table;
+                                }
+                                return nullptr;
+                            });
 }
 
 void MotorRelHelper::SetTablesLocation(std::shared_ptr<engine::Report> report, QString location)
@@ -155,7 +155,7 @@ std::shared_ptr<engine::DatabaseTable> MotorRelHelper::GetReportTable(const QVar
 }
 
 std::shared_ptr<engine::DatabaseTable> MotorRelHelper::GetSubreportTable(const QVariant &subreport,
-                                                                           const QVariant &tableIndex)
+                                                                         const QVariant &tableIndex)
 {
     return modErros::PassOn(kModulo, u"GetSubreportTable()"_s, [&] {
         std::shared_ptr<engine::Report> sub = objectIn<engine::Report>(subreport);
@@ -178,11 +178,12 @@ void MotorRelHelper::SetTableDataSource(const QVariant &table, const QVariant &d
 }
 
 void MotorRelHelper::SetSubreportTableDataSource(const QVariant &subreport,
-                                                   const QVariant &tableIndex,
-                                                   const QVariant &dataSource)
+                                                 const QVariant &tableIndex,
+                                                 const QVariant &dataSource)
 {
     modErros::PassOn(kModulo, u"SetSubreportTableDataSource()"_s, [&] {
-        const std::shared_ptr<engine::DatabaseTable> table = GetSubreportTable(subreport, tableIndex);
+        const std::shared_ptr<engine::DatabaseTable> table =
+            GetSubreportTable(subreport, tableIndex);
         SetTableDataSource(QVariant::fromValue(table), dataSource);
     });
 }
@@ -192,9 +193,10 @@ void MotorRelHelper::SetParameter(const QVariant &parameterIndex, const QVariant
     modErros::PassOn(kModulo, u"SetParameter()"_s, [&] {
         const auto &report = requireReport();
         int position = 0;
-        const auto definition = asPosition(parameterIndex, position)
-                                    ? report->ParameterFields().Item(position)
-                                    : report->ParameterFields().GetItemByName(parameterIndex.toString());
+        const auto definition =
+            asPosition(parameterIndex, position)
+                ? report->ParameterFields().Item(position)
+                : report->ParameterFields().GetItemByName(parameterIndex.toString());
         if (!definition)
             modErros::RaiseOwn(modErros::ObjectNotSet);
         definition->SetCurrentValue(isDateZero(parameterValue) ? QVariant() : parameterValue);
@@ -206,9 +208,10 @@ void MotorRelHelper::SetFormula(const QVariant &formulaIndex, const QString &for
     modErros::PassOn(kModulo, u"SetFormula()"_s, [&] {
         const auto &report = requireReport();
         int position = 0;
-        const auto definition = asPosition(formulaIndex, position)
-                                    ? report->FormulaFields().Item(position)
-                                    : report->FormulaFields().GetItemByName(formulaIndex.toString());
+        const auto definition =
+            asPosition(formulaIndex, position)
+                ? report->FormulaFields().Item(position)
+                : report->FormulaFields().GetItemByName(formulaIndex.toString());
         if (!definition)
             modErros::RaiseOwn(modErros::ObjectNotSet);
         definition->setText(formulaText);

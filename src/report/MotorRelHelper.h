@@ -9,14 +9,14 @@
 
 class QPrinter;
 
-namespace engine {
+namespace engine
+{
 class DatabaseTable;
 class Report;
 } // namespace engine
 
 // What the direct print reads of a printer: its driver, device and port.
-struct Impressora
-{
+struct Impressora {
     QString DriverName;
     QString DeviceName;
     QString Port;

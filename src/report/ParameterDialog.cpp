@@ -19,7 +19,8 @@
 using namespace Qt::StringLiterals;
 using Type = engine::ParameterFieldDefinition::ValueType;
 
-namespace {
+namespace
+{
 
 const QLocale &brazil()
 {
@@ -37,15 +38,15 @@ QWidget *inputFor(const engine::ParameterFieldDefinition &p, QWidget *parent)
         return box;
     }
     case Type::Date: {
-        auto *edit = new QDateEdit(initial.isValid() ? initial.toDate() : QDate::currentDate(), parent);
+        auto *edit =
+            new QDateEdit(initial.isValid() ? initial.toDate() : QDate::currentDate(), parent);
         edit->setDisplayFormat(u"dd/MM/yyyy"_s);
         edit->setCalendarPopup(true);
         return edit;
     }
     case Type::DateTime: {
-        auto *edit = new QDateTimeEdit(initial.isValid() ? initial.toDateTime()
-                                                         : QDateTime::currentDateTime(),
-                                       parent);
+        auto *edit = new QDateTimeEdit(
+            initial.isValid() ? initial.toDateTime() : QDateTime::currentDateTime(), parent);
         edit->setDisplayFormat(u"dd/MM/yyyy HH:mm"_s);
         edit->setCalendarPopup(true);
         return edit;
@@ -60,8 +61,7 @@ QWidget *inputFor(const engine::ParameterFieldDefinition &p, QWidget *parent)
         edit->setAlignment(Qt::AlignRight);
         return edit;
     }
-    case Type::String:
-        break;
+    case Type::String: break;
     }
     auto *edit = new QLineEdit(initial.toString(), parent);
     return edit;
@@ -110,10 +110,12 @@ bool ParameterDialog::apply()
             const QString text = edit->text().trimmed();
             if (p->ValueType_() == Type::Number || p->ValueType_() == Type::Currency) {
                 bool ok = false;
-                const double number = brazil().toDouble(QString(text).remove(u"R$"_s).trimmed(), &ok);
+                const double number =
+                    brazil().toDouble(QString(text).remove(u"R$"_s).trimmed(), &ok);
                 if (!ok) {
-                    platform::MsgBox(u"O valor de '"_s + (p->Prompt().isEmpty() ? p->Name() : p->Prompt())
-                                         + u"' não é um número válido."_s,
+                    platform::MsgBox(u"O valor de '"_s +
+                                         (p->Prompt().isEmpty() ? p->Name() : p->Prompt()) +
+                                         u"' não é um número válido."_s,
                                      platform::MsgIcon::Exclamation);
                     edit->setFocus();
                     edit->selectAll();

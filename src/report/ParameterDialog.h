@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 class ParameterFieldDefinition;
 }
 

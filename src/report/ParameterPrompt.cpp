@@ -7,9 +7,11 @@
 
 #include "platform/MousePointer.h"
 
-namespace parametros {
+namespace parametros
+{
 
-namespace {
+namespace
+{
 
 Prompt g_prompt;
 
@@ -36,6 +38,9 @@ bool perguntar(engine::Report &report, QWidget *parent)
     return askWithDialog(report, parent);
 }
 
-ScopedParameterPrompt::ScopedParameterPrompt(Prompt prompt) : ScopedValue(g_prompt, std::move(prompt)) {}
+ScopedParameterPrompt::ScopedParameterPrompt(Prompt prompt)
+    : ScopedValue(g_prompt, std::move(prompt))
+{
+}
 
 } // namespace parametros

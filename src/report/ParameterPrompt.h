@@ -6,11 +6,13 @@
 
 class QWidget;
 
-namespace engine {
+namespace engine
+{
 class Report;
 }
 
-namespace parametros {
+namespace parametros
+{
 
 // Asks the user for every parameter of the report that has no value yet and stores the
 // answers. True when there was nothing to ask or the user confirmed; false on cancel.

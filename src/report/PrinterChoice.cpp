@@ -2,9 +2,11 @@
 
 #include <QPrintDialog>
 
-namespace impressao {
+namespace impressao
+{
 
-namespace {
+namespace
+{
 Prompt g_prompt;
 }
 
@@ -16,6 +18,8 @@ bool perguntar(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-ScopedPrinterPrompt::ScopedPrinterPrompt(Prompt prompt) : ScopedValue(g_prompt, std::move(prompt)) {}
+ScopedPrinterPrompt::ScopedPrinterPrompt(Prompt prompt) : ScopedValue(g_prompt, std::move(prompt))
+{
+}
 
 } // namespace impressao

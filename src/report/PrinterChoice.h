@@ -6,7 +6,8 @@
 
 class QPrinter;
 
-namespace impressao {
+namespace impressao
+{
 
 // Shows the system's print dialog over the printer a direct print-out is about to use.
 // True when the user confirmed (the printer holds the choice), false on cancel. The engine

@@ -69,7 +69,8 @@ bool RelViewer::ViewReport()
     // Between the layout's shares, while the data is read from a server or formulas run long,
     // the engine asks again with the share last shown.
     std::atomic<bool> cancelled{false};
-    const engine::Interruption interruption(cancelled, [&] { return onProgress(std::max(progress.value(), 0)); });
+    const engine::Interruption interruption(
+        cancelled, [&] { return onProgress(std::max(progress.value(), 0)); });
     try {
         m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report, nullptr, onProgress));
         // The data exports read the report's records themselves, without its pages.
@@ -88,7 +89,9 @@ void RelViewer::Move(double left, double top, double width, double height)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    const auto px = [](double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / 1440.0)); };
+    const auto px = [](double twips, double dpi) {
+        return static_cast<int>(std::lround(twips * dpi / 1440.0));
+    };
     const int w = px(width, dpiX);
     const int h = px(height, dpiY);
     if (w < 0 || h < 0)

@@ -4,10 +4,12 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 class Report;
 }
-namespace viewer {
+namespace viewer
+{
 class PageViewer;
 }
 

@@ -19,8 +19,7 @@ static void initReportResources()
     Q_INIT_RESOURCE(report);
 }
 
-frmMotorRelViewer::frmMotorRelViewer(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+frmMotorRelViewer::frmMotorRelViewer(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     initReportResources();
     setObjectName(u"frmMotorRelViewer"_s);
@@ -50,7 +49,8 @@ void frmMotorRelViewer::PreviewReport(std::shared_ptr<engine::Report> &report, Q
     });
 }
 
-namespace {
+namespace
+{
 
 const QString kSizeKey = u"relatorio/tamanho"_s;
 // A remembered size below this is no size a user chose to work in.

@@ -6,7 +6,8 @@
 
 class RelViewer;
 
-namespace engine {
+namespace engine
+{
 class Report;
 }
 

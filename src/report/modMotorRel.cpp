@@ -13,9 +13,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace modMotorRel {
+namespace modMotorRel
+{
 
-namespace {
+namespace
+{
 
 const QString kModulo = u"modMotorRel"_s;
 constexpr int kLargura = 20;
@@ -108,9 +110,9 @@ void debug_rel_DumpDados(std::shared_ptr<engine::RowSet> dados, QString &caminho
             QString line = blank;
             if (contador == 0) {
                 for (int j = 0; j < n; ++j) {
-                    const QString header = dados->FieldName(j) + u" ("_s
-                                           + typeText(dados->FieldType(static_cast<short>(j)))
-                                           + u")"_s;
+                    const QString header = dados->FieldName(j) + u" ("_s +
+                                           typeText(dados->FieldType(static_cast<short>(j))) +
+                                           u")"_s;
                     writeOver(line, j * kLargura + 6, header.left(kLargura));
                 }
                 writeLine(file, line);

@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 class Application;
 class RowSet;
 } // namespace engine
 
-namespace modMotorRel {
+namespace modMotorRel
+{
 
 // The process's one engine application object, created on first use.
 std::shared_ptr<engine::Application> GetMotorRelApp();

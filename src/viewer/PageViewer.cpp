@@ -6,11 +6,11 @@
 #include "PageArea.h"
 #include "ViewerDialogs.h"
 
+#include "ViewerToolBar.h"
+#include "errors/modErros.h"
 #include "exports/CsvExport.h"
 #include "exports/TextExport.h"
 #include "exports/XlsxExport.h"
-#include "ViewerToolBar.h"
-#include "errors/modErros.h"
 #include "pages/PageExport.h"
 #include "pages/PagePrinting.h"
 #include "pages/PageSource.h"
@@ -412,8 +412,8 @@ void PageViewer::exportPdf()
     const QString folder = settings.value(QStringLiteral("exportar/pasta")).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         suggested = QDir(folder).filePath(QFileInfo(suggested).fileName());
-    suggested = QFileInfo(suggested).path() + u'/' + QFileInfo(suggested).completeBaseName()
-                + u'.' + extensionOf(type);
+    suggested = QFileInfo(suggested).path() + u'/' + QFileInfo(suggested).completeBaseName() +
+                u'.' + extensionOf(type);
     QString path = ViewerDialogs::current().askExportPath(suggested, types, type, this);
     if (path.isEmpty())
         return;
@@ -442,9 +442,10 @@ bool PageViewer::exportTo(const QString &path, const QString &type)
             result = exports::writeText(*source, path, job.progress());
         else if (m_dataRows && (type == kTypeData || type == kTypeCsv)) {
             const std::unique_ptr<exports::DataRows> data = m_dataRows();
-            result = type == kTypeCsv
-                         ? exports::writeCsv(*data, path, job.progress(), source->inputFiles())
-                         : exports::writeXlsxData(*data, path, job.progress(), source->inputFiles());
+            result =
+                type == kTypeCsv
+                    ? exports::writeCsv(*data, path, job.progress(), source->inputFiles())
+                    : exports::writeXlsxData(*data, path, job.progress(), source->inputFiles());
         }
     });
     if (result.failed() && !result.error.isEmpty())

@@ -19,8 +19,8 @@ constexpr double kTouching = 0.5;
 bool isMark(QChar c)
 {
     const QChar::Category category = c.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-           || category == QChar::Mark_Enclosing;
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
 }
 
 // Builds folded text one source character at a time; `where` is the caller's own index

@@ -33,9 +33,9 @@ public:
     {
         const platform::ScopedCursorPause pause;
         QString selected = types.contains(chosenType) ? chosenType : types.value(0);
-        const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar"),
-                                                          suggestedPath, types.join(QStringLiteral(";;")),
-                                                          &selected);
+        const QString path =
+            QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar"), suggestedPath,
+                                         types.join(QStringLiteral(";;")), &selected);
         chosenType = selected;
         return path;
     }

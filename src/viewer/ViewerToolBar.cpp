@@ -71,8 +71,8 @@ ViewerToolBar::ViewerToolBar(const ViewerActions &actions, QWidget *parent)
     addAction(actions.groups);
     // Named like their actions for screen readers, whatever the style shows.
     for (QAction *action : this->actions()) {
-        if (QWidget *button = widgetForAction(action); button && !action->isSeparator()
-                                                     && button != m_pageBox && button != m_zoomBox)
+        if (QWidget *button = widgetForAction(action);
+            button && !action->isSeparator() && button != m_pageBox && button != m_zoomBox)
             button->setAccessibleName(action->text());
     }
 

@@ -2,16 +2,16 @@
 #include "app/Componentes.h"
 #include "app/Fabricante.h"
 #include "app/PictureButton.h"
-#include "app/ZVApplication.h"
 #include "app/Versao.h"
+#include "app/ZVApplication.h"
 #include "app/frmZVPrelo.h"
-#include "errors/modErros.h"
 #include "dialogs/FakeCommonDialogs.h"
+#include "errors/modErros.h"
 #include "platform/EventPump.h"
-#include "platform/WindowHandle.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalShow.h"
 #include "platform/MousePointer.h"
+#include "platform/WindowHandle.h"
 #include "report/modMotorRel.h"
 #include "support/AppIdentity.h"
 
@@ -26,23 +26,23 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QUrl>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 const QString kTitle = u"ZV Vadared ev Erudadaza"_s;
 
 // What the text-report component was asked to do, in order.
-struct FolhaLog
-{
+struct FolhaLog {
     QStringList calls;
     bool buttonEnabledDuringCall = true;
     platform::MousePointer pointerDuringCall = platform::MousePointer::Default;
@@ -53,7 +53,10 @@ class RecordingFolha final : public IZVFolha
 {
 public:
     RecordingFolha(FolhaLog &log, frmZVPrelo *window) : m_log(log), m_window(window) {}
-    void setArquivoRelatorio(QString arquivo) override { m_log.calls << u"ArquivoRelatorio="_s + arquivo; }
+    void setArquivoRelatorio(QString arquivo) override
+    {
+        m_log.calls << u"ArquivoRelatorio="_s + arquivo;
+    }
     void setTitulo(QString titulo) override { m_log.calls << u"Titulo="_s + titulo; }
     void Exibir(std::int32_t &n32, std::int16_t &n16) override
     {
@@ -93,9 +96,9 @@ private slots:
     {
         useAppIdentity();
         QVERIFY(m_dir.isValid());
-        for (const QString &name : {u"vendas.rpt"_s, u"VENDAS.RPT"_s, u"Vendas.Rpt"_s,
-                                    u"listagem.txt"_s, u"semextensao"_s, u".oculto.txt"_s,
-                                    u"com espaco.txt"_s})
+        for (const QString &name :
+             {u"vendas.rpt"_s, u"VENDAS.RPT"_s, u"Vendas.Rpt"_s, u"listagem.txt"_s,
+              u"semextensao"_s, u".oculto.txt"_s, u"com espaco.txt"_s})
             touch(file(name));
         QVERIFY(QDir(m_dir.path()).mkpath(u"pasta.txt"_s));
         m_previousCurrent = QDir::currentPath();
@@ -138,10 +141,10 @@ private slots:
 
         const QString txt = file(u"listagem.txt"_s);
         QTest::newRow("quoted path") << u"  \""_s + txt + u"\"  "_s << txt << true << QString();
-        QTest::newRow("path with a blank") << file(u"com espaco.txt"_s) << file(u"com espaco.txt"_s)
-                                           << true << QString();
-        QTest::newRow("quotes anywhere") << u"\""_s + txt.left(5) + u"\""_s + txt.mid(5) << txt
-                                         << true << QString();
+        QTest::newRow("path with a blank")
+            << file(u"com espaco.txt"_s) << file(u"com espaco.txt"_s) << true << QString();
+        QTest::newRow("quotes anywhere")
+            << u"\""_s + txt.left(5) + u"\""_s + txt.mid(5) << txt << true << QString();
         QTest::newRow("empty") << u"   "_s << QString() << false << QString();
         QTest::newRow("missing") << file(u"nada.txt"_s) << QString() << false << QString();
         QTest::newRow("folder") << file(u"pasta.txt"_s) << QString() << false << QString();
@@ -159,7 +162,8 @@ private slots:
         QFETCH(QString, message);
 
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         platform::ScopedMessageBoxFake boxes;
         platform::ScopedCommandLine args(commandLine);
         frmZVPrelo w;
@@ -176,7 +180,8 @@ private slots:
     void emptyTextDoesNothing()
     {
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         platform::ScopedMessageBoxFake boxes;
         frmZVPrelo w;
         w.cmdVisualizar_Click();
@@ -227,7 +232,8 @@ private slots:
         QFETCH(bool, engineRoute);
 
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         platform::ScopedMessageBoxFake boxes;
         frmZVPrelo w;
         w.txtArquivo->setText(path);
@@ -247,7 +253,8 @@ private slots:
     {
         FolhaLog log;
         frmZVPrelo w;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, &w); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, &w); });
         const QString path = file(u"listagem.txt"_s);
         w.txtArquivo->setText(path);
         w.cmdVisualizar_Click();
@@ -266,7 +273,8 @@ private slots:
         QTest::addColumn<QStringList>("detailLines");
         QTest::newRow("component cannot be created")
             << true
-            << QStringList{u"Erro número: 429"_s, u"Descrição: 'O componente não pode criar o objeto'"_s,
+            << QStringList{u"Erro número: 429"_s,
+                           u"Descrição: 'O componente não pode criar o objeto'"_s,
                            u"Origem: frmZVPrelo.ExibirRelZVFolha()"_s,
                            u"         <- frmZVPrelo.cmdVisualizar_Click()"_s};
         QTest::newRow("component raises with its own source")
@@ -333,11 +341,11 @@ private slots:
     void keys()
     {
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         int tools = 0;
         QString toolsCommand;
-        struct RecordingTools final : IZVFerramentas
-        {
+        struct RecordingTools final : IZVFerramentas {
             int &count;
             QString &command;
             RecordingTools(int &c, QString &t) : count(c), command(t) {}
@@ -378,15 +386,16 @@ private slots:
     void keysInsideAnOpenMenu()
     {
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         int tools = 0;
-        struct CountingTools final : IZVFerramentas
-        {
+        struct CountingTools final : IZVFerramentas {
             int &count;
             explicit CountingTools(int &c) : count(c) {}
             void Executar(QObject *&, QString) override { ++count; }
         };
-        componentes::ScopedFerramentasFactory ferramentas([&] { return std::make_unique<CountingTools>(tools); });
+        componentes::ScopedFerramentasFactory ferramentas(
+            [&] { return std::make_unique<CountingTools>(tools); });
 
         frmZVPrelo w;
         w.show();
@@ -420,8 +429,8 @@ private slots:
         QTest::addColumn<QString>("result");
 
         const QString typed = file(u"vendas.rpt"_s);
-        QTest::newRow("choose a file") << typed << file(u"listagem.txt"_s) << 0u
-                                       << file(u"listagem.txt"_s);
+        QTest::newRow("choose a file")
+            << typed << file(u"listagem.txt"_s) << 0u << file(u"listagem.txt"_s);
         QTest::newRow("cancel keeps the text") << typed << QString() << 0u << typed;
         QTest::newRow("dialog failure keeps the text") << typed << QString() << 0x3002u << typed;
         QTest::newRow("from an empty box") << QString() << file(u"ab"_s) << 0u << file(u"ab"_s);
@@ -435,7 +444,8 @@ private slots:
         QFETCH(uint, failure);
         QFETCH(QString, result);
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         FakeCommonDialogs dialogs;
         dialogs.error = failure;
         if (!chosen.isEmpty())
@@ -521,7 +531,8 @@ private slots:
         frmZVPrelo w;
         w.mnuFerramentas[0]->trigger();
         QCOMPARE(boxes.messages().size(), 1);
-        QVERIFY(boxes.messages().first().text.endsWith(u"Origem: frmZVPrelo.mnuFerramentas_Click()"_s));
+        QVERIFY(
+            boxes.messages().first().text.endsWith(u"Origem: frmZVPrelo.mnuFerramentas_Click()"_s));
     }
 
     // The About command shows the project's version, the one the build was made with.
@@ -559,15 +570,16 @@ private slots:
         QCOMPARE(shown->parentWidget(), &w);
         QVERIFY(!shown->imgSobre->pixmap().isNull()); // the main window's icon
 
-        const QStringList lines = frmZVPrelo::textoSobre(versao::kMaior, versao::kMenor,
-                                                         versao::kRevisao)
-                                      .split(u"\r\n"_s);
+        const QStringList lines =
+            frmZVPrelo::textoSobre(versao::kMaior, versao::kMenor, versao::kRevisao)
+                .split(u"\r\n"_s);
         const QColor blue(0, 0, 255);
         for (int i = 0; i < 9; ++i) {
             const QByteArray line = QByteArray::number(i);
             QVERIFY2(shown->lblTexto[i]->text() == lines.value(i), line);
             const bool link = i == 4 || i == 5;
-            QVERIFY2((shown->lblTexto[i]->palette().color(QPalette::WindowText) == blue) == link, line);
+            QVERIFY2((shown->lblTexto[i]->palette().color(QPalette::WindowText) == blue) == link,
+                     line);
             QVERIFY2(shown->linkText(i).isEmpty() == !link, line);
         }
         QVERIFY(shown->lblTexto[1]->text().isEmpty() && shown->lblTexto[6]->text().isEmpty());
@@ -618,7 +630,7 @@ private slots:
 
     void drops_data()
     {
-        QTest::addColumn<int>("target"); // 0 window, 1 frame, 2 text box
+        QTest::addColumn<int>("target");  // 0 window, 1 frame, 2 text box
         QTest::addColumn<int>("content"); // 0 three files, 1 a folder, 2 text only
         QTest::addColumn<QString>("expected");
         const QString first = file(u"listagem.txt"_s);
@@ -635,20 +647,23 @@ private slots:
         QFETCH(int, content);
         QFETCH(QString, expected);
         FolhaLog log;
-        componentes::ScopedFolhaFactory folha([&] { return std::make_unique<RecordingFolha>(log, nullptr); });
+        componentes::ScopedFolhaFactory folha(
+            [&] { return std::make_unique<RecordingFolha>(log, nullptr); });
         frmZVPrelo w;
         w.show();
         w.txtArquivo->setText(u"antes"_s);
         QMimeData data;
         if (content == 0)
-            data.setUrls({QUrl::fromLocalFile(file(u"listagem.txt"_s)), QUrl::fromLocalFile(file(u"vendas.rpt"_s)),
+            data.setUrls({QUrl::fromLocalFile(file(u"listagem.txt"_s)),
+                          QUrl::fromLocalFile(file(u"vendas.rpt"_s)),
                           QUrl::fromLocalFile(file(u"semextensao"_s))});
         else if (content == 1)
             data.setUrls({QUrl::fromLocalFile(file(u"pasta.txt"_s))});
         else
             data.setText(u"um texto qualquer"_s);
-        QWidget *widget = target == 0 ? static_cast<QWidget *>(&w)
-                                      : target == 1 ? static_cast<QWidget *>(w.fraPrelo) : w.txtArquivo;
+        QWidget *widget = target == 0   ? static_cast<QWidget *>(&w)
+                          : target == 1 ? static_cast<QWidget *>(w.fraPrelo)
+                                        : w.txtArquivo;
         const QPoint at(3, 3);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &enter);

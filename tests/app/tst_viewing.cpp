@@ -4,13 +4,13 @@
 #include "app/ZVApplication.h"
 #include "app/frmZVPrelo.h"
 #include "components/folha/TextReportWindow.h"
-#include "report/RelViewer.h"
+#include "pages/PageSource.h"
 #include "report/ParameterDialog.h"
 #include "report/ParameterPrompt.h"
-#include "report/frmMotorRelViewer.h"
+#include "report/RelViewer.h"
 #include "report/engine/ParameterFieldDefinition.h"
 #include "report/engine/Report.h"
-#include "pages/PageSource.h"
+#include "report/frmMotorRelViewer.h"
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
 #include "viewer/ViewerDialogs.h"
@@ -27,12 +27,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 const QString kExamples = QString::fromUtf8(ZV_EXAMPLES_DIR);
 
-template <typename T>
-QList<T *> visibleWindows()
+template <typename T> QList<T *> visibleWindows()
 {
     QList<T *> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -71,7 +71,8 @@ private slots:
         w.txtArquivo->setText(path);
         w.cmdVisualizar_Click();
         w.cmdVisualizar_Click(); // a second view opens a second window
-        QVERIFY2(boxes.messages().isEmpty(), boxes.messages().isEmpty() ? "" : qPrintable(boxes.messages().first().text));
+        QVERIFY2(boxes.messages().isEmpty(),
+                 boxes.messages().isEmpty() ? "" : qPrintable(boxes.messages().first().text));
         const auto previews = visibleWindows<frmMotorRelViewer>();
         QCOMPARE(previews.size(), 2);
         QCOMPARE(previews.first()->windowTitle(),
@@ -93,7 +94,8 @@ private slots:
         QVERIFY(boxes.messages().isEmpty());
         const auto windows = visibleWindows<folha::TextReportWindow>();
         QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows.first()->windowTitle(), u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
+        QCOMPARE(windows.first()->windowTitle(),
+                 u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
         QTRY_COMPARE(windows.first()->pageViewer()->pageCount(), 3);
     }
 
@@ -126,9 +128,10 @@ private slots:
         writeReport("Nova", 2);
         pages->setCurrentPage(2); // the viewer fetches the page and finds the change
         QTRY_COMPARE(boxes.messages().size(), 1);
-        QCOMPARE(boxes.messages().first().text,
-                 u"O arquivo '"_s + path
-                     + u"' foi alterado enquanto era exibido. Pressione F5 para carregá-lo de novo."_s);
+        QCOMPARE(
+            boxes.messages().first().text,
+            u"O arquivo '"_s + path +
+                u"' foi alterado enquanto era exibido. Pressione F5 para carregá-lo de novo."_s);
 
         QTest::keyClick(pages, Qt::Key_F5);
         QTRY_COMPARE(pages->pageCount(), 2);
@@ -139,8 +142,7 @@ private slots:
     // The preview's export offers the report's data; the text window its lines and text.
     void exportChoices()
     {
-        struct ChoosingDialogs final : viewer::ViewerDialogs
-        {
+        struct ChoosingDialogs final : viewer::ViewerDialogs {
             QString path, type;
             QStringList offered;
             bool askPrint(QPrinter &, int, int, QWidget *) override { return false; }
@@ -159,7 +161,8 @@ private slots:
         frmZVPrelo w;
         w.txtArquivo->setText(kExamples + u"/vendas-lista.rpt"_s);
         w.cmdVisualizar_Click();
-        viewer::PageViewer *preview = visibleWindows<frmMotorRelViewer>().first()->relViewer->pageViewer();
+        viewer::PageViewer *preview =
+            visibleWindows<frmMotorRelViewer>().first()->relViewer->pageViewer();
 
         dialogs.type = u"CSV, só os dados (*.csv)"_s;
         dialogs.path = dir.filePath(u"vendas"_s); // the extension comes from the type
@@ -211,7 +214,9 @@ private slots:
         const auto previews = visibleWindows<frmMotorRelViewer>();
         QCOMPARE(previews.size(), 1);
         const auto report = previews.first()->Report;
-        QCOMPARE(report->ParameterFields().GetItemByName(u"ValorMinimo"_s)->CurrentValue().toDouble(), 1500.5);
+        QCOMPARE(
+            report->ParameterFields().GetItemByName(u"ValorMinimo"_s)->CurrentValue().toDouble(),
+            1500.5);
         QCOMPARE(report->ParameterFields().GetItemByName(u"DataInicial"_s)->CurrentValue().toDate(),
                  QDate(2024, 1, 1));
         QVERIFY(previews.first()->relViewer->pageViewer()->pageCount() >= 1);
@@ -221,12 +226,14 @@ private slots:
     {
         platform::ScopedMessageBoxFake boxes;
         auto p = std::make_shared<engine::ParameterFieldDefinition>(
-            u"Minimo"_s, engine::ParameterFieldDefinition::ValueType::Number, u"Valor mínimo"_s, QVariant());
+            u"Minimo"_s, engine::ParameterFieldDefinition::ValueType::Number, u"Valor mínimo"_s,
+            QVariant());
         ParameterDialog dialog({p});
         dialog.findChild<QLineEdit *>(u"param_Minimo"_s)->setText(u"doze"_s);
         QVERIFY(!dialog.apply());
         QCOMPARE(boxes.messages().size(), 1);
-        QCOMPARE(boxes.messages().first().text, u"O valor de 'Valor mínimo' não é um número válido."_s);
+        QCOMPARE(boxes.messages().first().text,
+                 u"O valor de 'Valor mínimo' não é um número válido."_s);
         QVERIFY(!p->HasCurrentValue());
     }
 

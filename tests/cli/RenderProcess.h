@@ -17,12 +17,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace rendertest {
+namespace rendertest
+{
 
 using namespace Qt::StringLiterals;
 
-struct Run
-{
+struct Run {
     int exitCode = -1;
     QString out;
     QString err;
@@ -89,16 +89,18 @@ inline QMap<QString, QByteArray> filesBelow(const QString &folder, bool pdfWitho
     while (it.hasNext()) {
         const QString path = it.next();
         const QByteArray bytes = readAll(path);
-        files.insert(QDir(folder).relativeFilePath(path),
-                     pdfWithoutTime && path.endsWith(u".pdf"_s) ? withoutCreationTime(bytes) : bytes);
+        files.insert(QDir(folder).relativeFilePath(path), pdfWithoutTime && path.endsWith(u".pdf"_s)
+                                                              ? withoutCreationTime(bytes)
+                                                              : bytes);
     }
     return files;
 }
 
 // Runs the renderer with a terminal as its standard error; returns what the terminal got.
 // `whileRunning` is called now and then with the process and what the terminal got so far.
-inline Run renderOnTerminal(const QStringList &arguments,
-                            const std::function<void(QProcess &, const QByteArray &)> &whileRunning = {})
+inline Run
+renderOnTerminal(const QStringList &arguments,
+                 const std::function<void(QProcess &, const QByteArray &)> &whileRunning = {})
 {
     Run run;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);

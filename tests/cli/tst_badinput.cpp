@@ -21,7 +21,8 @@
 using namespace Qt::StringLiterals;
 using namespace rendertest;
 
-namespace {
+namespace
+{
 
 // Guards against a hang or a runaway allocation; generous, so only a fault trips them.
 constexpr int kWaitMs = 120000;
@@ -32,8 +33,7 @@ constexpr bool kLimitMemory = false; // the sanitizer reserves far more address 
 constexpr bool kLimitMemory = true;
 #endif
 
-struct Outcome
-{
+struct Outcome {
     int exitCode = -1;
     bool finished = false;
     QStringList errLines;
@@ -72,13 +72,17 @@ void writeJson(const QString &path, const QJsonObject &object)
 QJsonObject listing()
 {
     return QJsonObject{
-        {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"R"_s}, {u"type"_s, 2}, {u"location"_s, u"vendas.db"_s},
+        {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"R"_s},
+                                             {u"type"_s, 2},
+                                             {u"location"_s, u"vendas.db"_s},
                                              {u"table"_s, u"regioes"_s}}}},
-        {u"sections"_s, QJsonArray{QJsonObject{
-                            {u"kind"_s, u"details"_s},
-                            {u"height"_s, 300},
-                            {u"objects"_s, QJsonArray{QJsonObject{{u"type"_s, u"field"_s}, {u"field"_s, u"{R.nome}"_s},
-                                                                  {u"width"_s, 3000}, {u"height"_s, 300}}}}}}}};
+        {u"sections"_s,
+         QJsonArray{QJsonObject{{u"kind"_s, u"details"_s},
+                                {u"height"_s, 300},
+                                {u"objects"_s, QJsonArray{QJsonObject{{u"type"_s, u"field"_s},
+                                                                      {u"field"_s, u"{R.nome}"_s},
+                                                                      {u"width"_s, 3000},
+                                                                      {u"height"_s, 300}}}}}}}};
 }
 
 QJsonObject withFormula(QJsonObject report, const QString &name, const QString &text)
@@ -135,15 +139,19 @@ QByteArray hugePngHeader()
 QMap<QString, QByteArray> fingerprint(const QString &folder)
 {
     QMap<QString, QByteArray> prints;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(folder,
+                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        struct stat st{};
+        struct stat st {
+        };
         ::lstat(QFile::encodeName(path).constData(), &st);
-        QByteArray print = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size));
+        QByteArray print =
+            QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size));
         if (S_ISREG(st.st_mode) && (st.st_mode & S_IRUSR))
-            print += ' ' + QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha1).toHex();
+            print +=
+                ' ' + QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha1).toHex();
         prints.insert(QDir(folder).relativeFilePath(path), print);
     }
     return prints;
@@ -153,10 +161,12 @@ QMap<QString, QByteArray> fingerprint(const QString &folder)
 // line must say in Portuguese what went wrong before any English word.
 bool looksPortuguese(const QString &line)
 {
-    static const QRegularExpression english(u"\\b(Unable|error|such|syntax|failed|cannot|invalid|denied|file)\\b"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression portuguese(u"(^|\\s)(não|foi|está|deve|pode|tem|há|é|de|da|do|ao)\\s"_s,
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression english(
+        u"\\b(Unable|error|such|syntax|failed|cannot|invalid|denied|file)\\b"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression portuguese(
+        u"(^|\\s)(não|foi|está|deve|pode|tem|há|é|de|da|do|ao)\\s"_s,
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch first = english.match(line);
     const QString ours = first.hasMatch() ? line.left(first.capturedStart()) : line;
     return line.startsWith(u"zvprelo-render: "_s) && portuguese.match(ours).hasMatch();
@@ -190,8 +200,10 @@ void TestBadInput::badInput_data()
     // Data
     QTest::newRow("broken database") << u"brokenDb"_s << 1 << u"vendas.db"_s;
     QTest::newRow("missing database") << u"missingDb"_s << 1 << u"o arquivo não existe"_s;
-    QTest::newRow("table the database lacks") << u"missingTable"_s << 1 << u"não existe ou não pode ser consultada"_s;
-    QTest::newRow("SQL error in a query") << u"sqlError"_s << 1 << u"a consulta SQL da tabela falhou"_s;
+    QTest::newRow("table the database lacks")
+        << u"missingTable"_s << 1 << u"não existe ou não pode ser consultada"_s;
+    QTest::newRow("SQL error in a query")
+        << u"sqlError"_s << 1 << u"a consulta SQL da tabela falhou"_s;
     QTest::newRow("parameter that looks like SQL") << u"sqlParameter"_s << 0 << QString();
     // Formulas and pictures
     QTest::newRow("formula cycle") << u"cycle"_s << 1 << u"@A"_s;
@@ -206,10 +218,12 @@ void TestBadInput::badInput_data()
     // Outputs
     QTest::newRow("output folder missing") << u"noOutputFolder"_s << 1 << u"Não foi possível"_s;
     QTest::newRow("output is a folder") << u"outputFolder"_s << 1 << u"pasta"_s;
-    QTest::newRow("output is a full device") << u"fullDevice"_s << 1 << u"Não foi possível gravar"_s;
+    QTest::newRow("output is a full device")
+        << u"fullDevice"_s << 1 << u"Não foi possível gravar"_s;
     QTest::newRow("output onto the input") << u"ontoInput"_s << 1 << u"entrada"_s;
     // Names
-    QTest::newRow("blanks, quotes, a newline and accents in paths") << u"oddNames"_s << 0 << QString();
+    QTest::newRow("blanks, quotes, a newline and accents in paths")
+        << u"oddNames"_s << 0 << QString();
 }
 
 void TestBadInput::badInput()
@@ -244,7 +258,8 @@ void TestBadInput::badInput()
     } else if (kind == u"empty") {
         write(input, QByteArray());
     } else if (kind == u"truncated") {
-        const QByteArray whole = readAll(QStringLiteral(ZV_SOURCE_EXAMPLES_DIR "/vendas-por-regiao.rpt"));
+        const QByteArray whole =
+            readAll(QStringLiteral(ZV_SOURCE_EXAMPLES_DIR "/vendas-por-regiao.rpt"));
         write(input, whole.left(whole.size() / 2));
     } else if (kind == u"nested") {
         write(input, QByteArray(200000, '[') + QByteArray(200000, ']'));
@@ -254,7 +269,8 @@ void TestBadInput::badInput()
             noise[i] = char((i * 7919) & 0xFF);
         write(input, noise);
     } else if (kind == u"brokenDb") {
-        write(in.filePath(u"vendas.db"_s), QByteArray("SQLite format 3") + QByteArray(8192, '\x7f'));
+        write(in.filePath(u"vendas.db"_s),
+              QByteArray("SQLite format 3") + QByteArray(8192, '\x7f'));
         report(listing());
     } else if (kind == u"missingDb") {
         QFile::remove(in.filePath(u"vendas.db"_s));
@@ -273,29 +289,42 @@ void TestBadInput::badInput()
         QJsonObject table = tables[0].toObject();
         table.remove(u"table"_s);
         table[u"query"_s] = kind == u"sqlError" ? u"SELEC nome FROM regioes"_s
-                                                 : u"SELECT nome FROM regioes WHERE nome <> :Nome"_s;
+                                                : u"SELECT nome FROM regioes WHERE nome <> :Nome"_s;
         tables[0] = table;
         definition[u"tables"_s] = tables;
-        definition[u"parameters"_s] = QJsonArray{QJsonObject{{u"name"_s, u"Nome"_s}, {u"type"_s, u"string"_s}}};
+        definition[u"parameters"_s] =
+            QJsonArray{QJsonObject{{u"name"_s, u"Nome"_s}, {u"type"_s, u"string"_s}}};
         report(definition);
         extra = {u"--param"_s, u"Nome=x'; DROP TABLE regioes; --"_s};
     } else if (kind == u"cycle") {
-        report(withObject(withFormula(withFormula(listing(), u"A"_s, u"{@B} + 1"_s), u"B"_s, u"{@A} + 1"_s),
-                          QJsonObject{{u"type"_s, u"field"_s}, {u"field"_s, u"{@A}"_s}, {u"x"_s, 3000},
-                                      {u"width"_s, 3000}, {u"height"_s, 300}}));
+        report(withObject(
+            withFormula(withFormula(listing(), u"A"_s, u"{@B} + 1"_s), u"B"_s, u"{@A} + 1"_s),
+            QJsonObject{{u"type"_s, u"field"_s},
+                        {u"field"_s, u"{@A}"_s},
+                        {u"x"_s, 3000},
+                        {u"width"_s, 3000},
+                        {u"height"_s, 300}}));
     } else if (kind == u"deepFormula") {
-        report(withFormula(listing(), u"Fundo"_s, QString(100000, u'(') + u'1' + QString(100000, u')')));
+        report(withFormula(listing(), u"Fundo"_s,
+                           QString(100000, u'(') + u'1' + QString(100000, u')')));
     } else if (kind == u"doubling") {
         QString text = u"\"ab\""_s;
         for (int i = 0; i < 30; ++i)
             text = u"Replace("_s + text + u", \"a\", \"aa\")"_s;
         report(withObject(withFormula(listing(), u"Grande"_s, text),
-                          QJsonObject{{u"type"_s, u"field"_s}, {u"field"_s, u"{@Grande}"_s}, {u"x"_s, 3000},
-                                      {u"width"_s, 3000}, {u"height"_s, 300}}));
+                          QJsonObject{{u"type"_s, u"field"_s},
+                                      {u"field"_s, u"{@Grande}"_s},
+                                      {u"x"_s, 3000},
+                                      {u"width"_s, 3000},
+                                      {u"height"_s, 300}}));
     } else if (kind == u"corruptPicture" || kind == u"hugePicture") {
-        write(in.filePath(u"logo.png"_s), kind == u"hugePicture" ? hugePngHeader() : tinyPng().left(60));
-        report(withObject(listing(), QJsonObject{{u"type"_s, u"picture"_s}, {u"file"_s, u"logo.png"_s},
-                                                 {u"x"_s, 4000}, {u"width"_s, 300}, {u"height"_s, 300}}));
+        write(in.filePath(u"logo.png"_s),
+              kind == u"hugePicture" ? hugePngHeader() : tinyPng().left(60));
+        report(withObject(listing(), QJsonObject{{u"type"_s, u"picture"_s},
+                                                 {u"file"_s, u"logo.png"_s},
+                                                 {u"x"_s, 4000},
+                                                 {u"width"_s, 300},
+                                                 {u"height"_s, 300}}));
     } else if (kind == u"binaryText") {
         input = in.filePath(u"imagem.txt"_s);
         write(input, QByteArray("GIF89a\0\0\0\x01", 10) + QByteArray(2000, '\0'));
@@ -304,7 +333,9 @@ void TestBadInput::badInput()
         write(input, QByteArray(10 * 1024 * 1024, 'x'));
     } else if (kind == u"cutCode") {
         input = in.filePath(u"codigos.txt"_s);
-        write(input, "Relatório\r\n\x1b" "E negrito\x1b" "F\r\n\x1b\\\x7f");
+        write(input, "Relatório\r\n\x1b"
+                     "E negrito\x1b"
+                     "F\r\n\x1b\\\x7f");
     } else if (kind == u"noOutputFolder") {
         report(listing());
         output = out.filePath(u"não há/saída.pdf"_s);

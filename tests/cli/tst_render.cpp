@@ -45,7 +45,8 @@ private slots:
     {
         QTest::addColumn<QString>("example");
         const QDir examples(QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR));
-        const QStringList files = examples.entryList({u"*.rpt"_s, u"*.txt"_s}, QDir::Files, QDir::Name);
+        const QStringList files =
+            examples.entryList({u"*.rpt"_s, u"*.txt"_s}, QDir::Files, QDir::Name);
         QVERIFY(files.size() >= 5);
         for (const QString &name : files)
             QTest::newRow(qPrintable(name)) << examples.filePath(name);
@@ -67,13 +68,14 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("messagePart");
         QTest::newRow("missing file") << u"nada.txt"_s << QByteArray() << u"não existe"_s;
-        QTest::newRow("malformed report") << u"quebrado.rpt"_s << QByteArray("{ \"titulo\": ")
-                                          << u"linha"_s;
+        QTest::newRow("malformed report")
+            << u"quebrado.rpt"_s << QByteArray("{ \"titulo\": ") << u"linha"_s;
         QTest::newRow("other engine's binary report")
-            << u"antigo.RPT"_s << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')
+            << u"antigo.RPT"_s
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')
             << u"formato"_s;
-        QTest::newRow("binary text file") << u"imagem.txt"_s << QByteArray("GIF89a\0\0\0\x01", 10)
-                                          << u"bin"_s;
+        QTest::newRow("binary text file")
+            << u"imagem.txt"_s << QByteArray("GIF89a\0\0\0\x01", 10) << u"bin"_s;
     }
 
     void failuresLeaveNoOutput()
@@ -99,15 +101,15 @@ private slots:
         QTest::addColumn<QString>("pngFolder");
         QTest::addColumn<QString>("messagePart");
         QTest::newRow("output is the input") << u"rel.txt"_s << QString() << u"entrada"_s;
-        QTest::newRow("output reaches the input another way") << u"sub/../rel.txt"_s << QString()
-                                                               << u"entrada"_s;
-        QTest::newRow("output through a link to the input") << u"link.pdf"_s << QString()
-                                                            << u"entrada"_s;
+        QTest::newRow("output reaches the input another way")
+            << u"sub/../rel.txt"_s << QString() << u"entrada"_s;
+        QTest::newRow("output through a link to the input")
+            << u"link.pdf"_s << QString() << u"entrada"_s;
         QTest::newRow("output is a folder") << u"sub"_s << QString() << u"pasta"_s;
-        QTest::newRow("image folder holds the input") << u"saida.pdf"_s << u"."_s
-                                                      << u"contém o arquivo de entrada"_s;
-        QTest::newRow("image folder is a file") << u"saida.pdf"_s << u"rel.txt"_s
-                                                << u"não é uma pasta"_s;
+        QTest::newRow("image folder holds the input")
+            << u"saida.pdf"_s << u"."_s << u"contém o arquivo de entrada"_s;
+        QTest::newRow("image folder is a file")
+            << u"saida.pdf"_s << u"rel.txt"_s << u"não é uma pasta"_s;
     }
 
     void refusedOutputs()
@@ -157,7 +159,8 @@ private slots:
         QCOMPARE(run.exitCode == 0, succeeds);
         if (!succeeds)
             QVERIFY2(run.err.contains(u"Não foi possível gravar"_s), qPrintable(run.err));
-        struct stat info {};
+        struct stat info {
+        };
         QCOMPARE(::stat(QFile::encodeName(node).constData(), &info), 0);
         QVERIFY(S_ISCHR(info.st_mode));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
@@ -212,8 +215,8 @@ private slots:
         for (int page = 0; page < 3; ++page)
             text += "Página " + QByteArray::number(page + 1) + "\r\n\f";
         write(dir.filePath(u"rel.txt"_s), text);
-        const Run run = render({dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(u"x.pdf"_s),
-                                u"--png"_s, pngs});
+        const Run run = render(
+            {dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(u"x.pdf"_s), u"--png"_s, pngs});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(QDir(pngs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{u"leia-me.txt"_s, u"pagina-0001.png"_s, u"pagina-0002.png"_s,
@@ -229,15 +232,17 @@ private slots:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QByteArray>("starts");
         QTest::addColumn<QString>("lastLine");
-        QTest::newRow("report data to CSV") << u"vendas-por-regiao.rpt"_s << u"v.csv"_s << QStringList()
-                                            << QByteArray("\xEF\xBB\xBFGrupo 1;") << u"360"_s;
+        QTest::newRow("report data to CSV")
+            << u"vendas-por-regiao.rpt"_s << u"v.csv"_s << QStringList()
+            << QByteArray("\xEF\xBB\xBFGrupo 1;") << u"360"_s;
         QTest::newRow("report data to a workbook") << u"vendas-por-regiao.rpt"_s << u"v.xlsx"_s
                                                    << QStringList() << QByteArray("PK") << u"360"_s;
         QTest::newRow("report pages to a workbook")
             << u"vendas-por-regiao.rpt"_s << u"p.xlsx"_s << QStringList{u"--xlsx-layout"_s}
             << QByteArray("PK") << u"9"_s;
-        QTest::newRow("text report to text") << u"vendas-cp1252.txt"_s << u"t.txt"_s << QStringList()
-                                             << QByteArray("ZV PAPELARIA") << u"3"_s;
+        QTest::newRow("text report to text")
+            << u"vendas-cp1252.txt"_s << u"t.txt"_s << QStringList() << QByteArray("ZV PAPELARIA")
+            << u"3"_s;
     }
 
     void formatsByExtension()
@@ -248,8 +253,9 @@ private slots:
         QFETCH(QByteArray, starts);
         QFETCH(QString, lastLine);
         const QString path = m_dir.filePath(output);
-        const Run run = render(QStringList{QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/") + example,
-                                           u"-o"_s, path} + extra);
+        const Run run = render(
+            QStringList{QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/") + example, u"-o"_s, path} +
+            extra);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out.trimmed().split(u'\n').last(), lastLine);
         QFile file(path);
@@ -260,7 +266,8 @@ private slots:
     void unknownFormatIsAUsageError()
     {
         const QString path = m_dir.filePath(u"saida.doc"_s);
-        const Run run = render({QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-lista.rpt"), u"-o"_s, path});
+        const Run run =
+            render({QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-lista.rpt"), u"-o"_s, path});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(u".pdf, .xlsx, .csv ou .txt"_s), qPrintable(run.err));
         QVERIFY(!QFile::exists(path));

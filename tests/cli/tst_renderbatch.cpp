@@ -80,15 +80,16 @@ private slots:
         writeTextReport(dir.filePath(u"seis.txt"_s), 6);
         const QString pdf = dir.filePath(u"seis.pdf"_s);
         const QString pngs = dir.filePath(u"png"_s);
-        const Run run = render({dir.filePath(u"seis.txt"_s), u"--pages"_s, pages, u"-o"_s, pdf,
-                                u"--png"_s, pngs});
+        const Run run = render(
+            {dir.filePath(u"seis.txt"_s), u"--pages"_s, pages, u"-o"_s, pdf, u"--png"_s, pngs});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.out.trimmed().split(u'\n').last().toInt(), expected.size());
         const QStringList texts = pdfPages(pdf);
         QCOMPARE(texts.size(), expected.size());
         QStringList images;
         for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(texts.at(i).contains(u"página %1"_s.arg(expected.at(i))), qPrintable(texts.at(i)));
+            QVERIFY2(texts.at(i).contains(u"página %1"_s.arg(expected.at(i))),
+                     qPrintable(texts.at(i)));
             images << u"pagina-%1.png"_s.arg(expected.at(i), 4, 10, QLatin1Char('0'));
         }
         QCOMPARE(QDir(pngs).entryList(QDir::Files), images);
@@ -99,10 +100,12 @@ private slots:
         QTemporaryDir dir;
         writeTextReport(dir.filePath(u"tres.txt"_s), 3);
         const QString pdf = dir.filePath(u"tres.pdf"_s);
-        const Run run = render({dir.filePath(u"tres.txt"_s), u"--pages"_s, u"10-12"_s, u"-o"_s, pdf});
+        const Run run =
+            render({dir.filePath(u"tres.txt"_s), u"--pages"_s, u"10-12"_s, u"-o"_s, pdf});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err.trimmed().count(u'\n'), 0);
-        QVERIFY2(run.err.contains(u"tres.txt"_s) && run.err.contains(u"10-12"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"tres.txt"_s) && run.err.contains(u"10-12"_s),
+                 qPrintable(run.err));
         QVERIFY(!QFile::exists(pdf));
     }
 
@@ -150,8 +153,8 @@ private slots:
         writeTextReport(dir.filePath(u"b/caixa.txt"_s), 2);
         const QString out = dir.filePath(u"saida"_s);
         QVERIFY(QDir(dir.path()).mkdir(u"saida"_s)); // an existing folder needs no "/"
-        const Run run = render({dir.filePath(u"a/caixa.txt"_s), dir.filePath(u"b/caixa.txt"_s),
-                                u"-o"_s, out});
+        const Run run =
+            render({dir.filePath(u"a/caixa.txt"_s), dir.filePath(u"b/caixa.txt"_s), u"-o"_s, out});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{u"caixa.pdf"_s});
         QCOMPARE(pdfPages(QDir(out).filePath(u"caixa.pdf"_s)).size(), 1);
@@ -167,9 +170,9 @@ private slots:
         writeTextReport(dir.filePath(u"entrada/balanco.txt"_s), 1);
         writeTextReport(dir.filePath(u"saida/balanco.pdf"_s), 2); // a text report, oddly named
         const QByteArray second = readAll(dir.filePath(u"saida/balanco.pdf"_s));
-        const Run run = render({dir.filePath(u"entrada/balanco.txt"_s),
-                                dir.filePath(u"saida/balanco.pdf"_s), u"-o"_s,
-                                dir.filePath(u"saida/"_s)});
+        const Run run =
+            render({dir.filePath(u"entrada/balanco.txt"_s), dir.filePath(u"saida/balanco.pdf"_s),
+                    u"-o"_s, dir.filePath(u"saida/"_s)});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(readAll(dir.filePath(u"saida/balanco.pdf"_s)), second);
         QCOMPARE(run.err.trimmed().count(u'\n'), 1); // both refused, one line each
@@ -202,8 +205,10 @@ private slots:
         }
         // The grouped example with its subreport, without the clock's time on its pages.
         QFile::copy(QString::fromUtf8(ZV_EXAMPLES_DIR "/vendas.db"), dir.filePath(u"vendas.db"_s));
-        QJsonObject report = QJsonDocument::fromJson(
-            readAll(QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-por-regiao.rpt"))).object();
+        QJsonObject report =
+            QJsonDocument::fromJson(
+                readAll(QString::fromUtf8(ZV_SOURCE_EXAMPLES_DIR "/vendas-por-regiao.rpt")))
+                .object();
         QJsonArray sections = report.value(u"sections"_s).toArray();
         for (auto section = sections.begin(); section != sections.end(); ++section) {
             QJsonObject s = section->toObject();
@@ -227,12 +232,13 @@ private slots:
             process.setProcessEnvironment(environment);
             process.start(QString::fromUtf8(ZV_RENDER_BIN),
                           QStringList{u"-j"_s, jobs, u"-o"_s, dir.filePath(u"pdf"_s + jobs + u'/'),
-                                      u"--png"_s, dir.filePath(u"png"_s + jobs)}
-                              + inputs);
+                                      u"--png"_s, dir.filePath(u"png"_s + jobs)} +
+                              inputs);
             QVERIFY(process.waitForFinished(240000));
             QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
             outputs[run] = filesBelow(dir.filePath(u"pdf"_s + jobs), true);
-            for (const auto &[name, bytes] : filesBelow(dir.filePath(u"png"_s + jobs), false).asKeyValueRange())
+            for (const auto &[name, bytes] :
+                 filesBelow(dir.filePath(u"png"_s + jobs), false).asKeyValueRange())
                 outputs[run].insert(u"png/"_s + name, bytes);
         }
         QCOMPARE(outputs[0].size(), 5 + 1 + 7 + 120 + 3 + 9);
@@ -251,7 +257,8 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
         QCOMPARE(run.err.trimmed().count(u'\n'), 0);
-        QVERIFY2(run.err.contains(u"'Impressora-Que-Nao-Existe' não existe"_s), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"'Impressora-Que-Nao-Existe' não existe"_s),
+                 qPrintable(run.err));
     }
 
     // Progress is one line rewritten in place on a terminal, and nothing elsewhere.
@@ -267,7 +274,8 @@ private slots:
         QFETCH(bool, terminal);
         QTemporaryDir dir;
         writeTextReport(dir.filePath(u"rel.txt"_s), 1787);
-        const QStringList arguments{dir.filePath(u"rel.txt"_s), u"-o"_s, dir.filePath(u"rel.pdf"_s)};
+        const QStringList arguments{dir.filePath(u"rel.txt"_s), u"-o"_s,
+                                    dir.filePath(u"rel.pdf"_s)};
         const Run run = terminal ? renderOnTerminal(arguments) : render(arguments);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed().split(u'\n').last(), u"1787"_s);

@@ -14,8 +14,7 @@ public:
     using FileAnswer = std::function<bool(platform::OPENFILENAME &)>;
     using FolderAnswer = std::function<platform::ItemIdList *(platform::BROWSEINFO &)>;
 
-    struct Sent
-    {
+    struct Sent {
         std::int32_t hwnd;
         std::uint32_t msg;
         std::intptr_t wParam;

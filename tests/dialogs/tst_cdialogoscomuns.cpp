@@ -17,7 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr QChar kNul = u'\0';
 
@@ -45,8 +46,7 @@ FakeCommonDialogs::FileAnswer confirm(const QString &file, int offset, const QSt
     };
 }
 
-struct Snapshot
-{
+struct Snapshot {
     QString caminho, diretorio, nome;
     QStringList arquivos;
     bool operator==(const Snapshot &) const = default;
@@ -79,9 +79,9 @@ private slots:
             << QStringList{rpt + u"|1|0"_s, todos + u"|1|0"_s} << both << 0u;
         QTest::newRow("two arguments keep and leave the default")
             << QStringList{rpt + u"|1|1"_s, todos} << both << 1u;
-        QTest::newRow("third without keep") << QStringList{rpt + u"|1|1"_s, todos + u"|1|0"_s,
-                                                           u"Texto|*.txt|0|0"_s}
-                                            << u"Texto\0*.txt\0"_s << 0u;
+        QTest::newRow("third without keep")
+            << QStringList{rpt + u"|1|1"_s, todos + u"|1|0"_s, u"Texto|*.txt|0|0"_s}
+            << u"Texto\0*.txt\0"_s << 0u;
         QTest::newRow("third without keep, as default")
             << QStringList{rpt + u"|1|0"_s, todos + u"|1|0"_s, u"Texto|*.txt|0|1"_s}
             << u"Texto\0*.txt\0"_s << 1u;
@@ -117,16 +117,16 @@ private slots:
         QTest::addColumn<uint>("maxFile");
         QTest::addColumn<bool>("multipleAfter");
 
-        QTest::newRow("open") << 0 << false << QString() << u"open"_s << 4108u << u"Abrir"_s
-                              << 260u << false;
+        QTest::newRow("open") << 0 << false << QString() << u"open"_s << 4108u << u"Abrir"_s << 260u
+                              << false;
         QTest::newRow("open, several files")
             << 0 << true << QString() << u"open"_s << 528908u << u"Abrir"_s << 4096u << true;
-        QTest::newRow("save") << 1 << false << QString() << u"save"_s << 14u << u"Salvar"_s
-                              << 260u << false;
+        QTest::newRow("save") << 1 << false << QString() << u"save"_s << 14u << u"Salvar"_s << 260u
+                              << false;
         QTest::newRow("save clears several files")
             << 1 << true << QString() << u"save"_s << 14u << u"Salvar"_s << 260u << false;
-        QTest::newRow("own title") << 0 << false << u"Escolha"_s << u"open"_s << 4108u
-                                   << u"Escolha"_s << 260u << false;
+        QTest::newRow("own title")
+            << 0 << false << u"Escolha"_s << u"open"_s << 4108u << u"Escolha"_s << 260u << false;
     }
 
     void record()
@@ -174,8 +174,8 @@ private slots:
         QTest::addColumn<QString>("bufferStart");
         QTest::newRow("empty") << QString() << QString(kNul);
         QTest::newRow("300 characters cut at 260") << QString(300, u'x') << QString(260, u'x');
-        QTest::newRow("259 characters keep their NUL") << QString(259, u'y')
-                                                       << QString(259, u'y') + kNul;
+        QTest::newRow("259 characters keep their NUL")
+            << QString(259, u'y') << QString(259, u'y') + kNul;
     }
 
     void presetNames()
@@ -205,19 +205,18 @@ private slots:
         QTest::newRow("one file") << false << nativePath(u"C:\\R\\vendas.rpt\0"_s) << 5
                                   << u"vendas.rpt\0"_s << nativePath(u"C:\\R\\"_s)
                                   << u"vendas.rpt"_s << QStringList();
-        QTest::newRow("two files") << true << nativePath(u"C:\\R\0a.rpt\0b.rpt\0\0"_s) << 5
-                                   << u"a.rpt\0"_s << nativePath(u"C:\\R\\"_s) << u"a.rpt"_s
-                                   << QStringList{u"a.rpt"_s, u"b.rpt"_s};
+        QTest::newRow("two files")
+            << true << nativePath(u"C:\\R\0a.rpt\0b.rpt\0\0"_s) << 5 << u"a.rpt\0"_s
+            << nativePath(u"C:\\R\\"_s) << u"a.rpt"_s << QStringList{u"a.rpt"_s, u"b.rpt"_s};
         QTest::newRow("one file where several may be chosen")
             << true << nativePath(u"C:\\R\\a.rpt\0\0"_s) << 5 << u"a.rpt\0"_s
             << nativePath(u"C:\\R\\"_s) << u"a.rpt"_s << QStringList{u"a.rpt"_s};
         QTest::newRow("two files in a drive's root")
             << true << nativePath(u"C:\\\0a.rpt\0b.rpt\0\0"_s) << 4 << u"a.rpt\0"_s
             << nativePath(u"C:\\"_s) << u"a.rpt"_s << QStringList{u"a.rpt"_s, u"b.rpt"_s};
-        QTest::newRow("accented folder") << false << nativePath(u"C:\\Relatórios\\ação.rpt\0"_s)
-                                         << 14 << u"ação.rpt\0"_s
-                                         << nativePath(u"C:\\Relatórios\\"_s) << u"ação.rpt"_s
-                                         << QStringList();
+        QTest::newRow("accented folder")
+            << false << nativePath(u"C:\\Relatórios\\ação.rpt\0"_s) << 14 << u"ação.rpt\0"_s
+            << nativePath(u"C:\\Relatórios\\"_s) << u"ação.rpt"_s << QStringList();
     }
 
     void results()
@@ -257,8 +256,8 @@ private slots:
         QTest::newRow("cancel") << 0u << QString();
         QTest::newRow("failure") << 0x3002u
                                  << u"Houve uma falha no diálogo.\r\nO número do erro é: 0x3002"_s;
-        QTest::newRow("letters in the code") << 0xFFFFu
-                                             << u"Houve uma falha no diálogo.\r\nO número do erro é: 0xFFFF"_s;
+        QTest::newRow("letters in the code")
+            << 0xFFFFu << u"Houve uma falha no diálogo.\r\nO número do erro é: 0xFFFF"_s;
     }
 
     void cancelAndFailure()
@@ -315,14 +314,14 @@ private slots:
 
         QTest::newRow("full path") << u"CaminhoCompleto"_s << u"C:\\Relatorios\\vendas.rpt"_s
                                    << u"C:\\Relatorios\\"_s << u"vendas.rpt"_s;
-        QTest::newRow("name only") << u"CaminhoCompleto"_s << u"vendas.rpt"_s << QString()
-                                   << u"vendas.rpt"_s;
-        QTest::newRow("folder only") << u"CaminhoCompleto"_s << u"C:\\Relatorios\\"_s
-                                     << u"C:\\Relatorios\\"_s << QString();
-        QTest::newRow("folder without separator") << u"Diretorio"_s << u"C:\\Relatorios"_s
-                                                  << u"C:\\Relatorios\\"_s << QString();
-        QTest::newRow("folder with separator") << u"Diretorio"_s << u"C:\\Relatorios\\"_s
-                                               << u"C:\\Relatorios\\"_s << QString();
+        QTest::newRow("name only")
+            << u"CaminhoCompleto"_s << u"vendas.rpt"_s << QString() << u"vendas.rpt"_s;
+        QTest::newRow("folder only")
+            << u"CaminhoCompleto"_s << u"C:\\Relatorios\\"_s << u"C:\\Relatorios\\"_s << QString();
+        QTest::newRow("folder without separator")
+            << u"Diretorio"_s << u"C:\\Relatorios"_s << u"C:\\Relatorios\\"_s << QString();
+        QTest::newRow("folder with separator")
+            << u"Diretorio"_s << u"C:\\Relatorios\\"_s << u"C:\\Relatorios\\"_s << QString();
         QTest::newRow("empty folder") << u"Diretorio"_s << QString() << u"\\"_s << QString();
     }
 
@@ -509,7 +508,8 @@ private slots:
             // The folder's entries are read in the background; then the user moves the
             // highlight onto the only one with the keyboard.
             auto *list = dialog->findChild<QListView *>(u"listView"_s);
-            if (!list || !QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }))
+            if (!list ||
+                !QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }))
                 return;
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Home);

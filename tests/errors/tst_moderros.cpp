@@ -10,14 +10,16 @@
 
 #include <cerrno>
 #include <clocale>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
-const QString kHead = u"Por favor, entre em contato com a Zarvela Informática e informe o erro ocorrido."_s;
+const QString kHead =
+    u"Por favor, entre em contato com a Zarvela Informática e informe o erro ocorrido."_s;
 
 // Raises from an own-code routine, then passes it through the given handler links.
 void raiseThrough(std::int32_t number, const QString &source, const QString &description,
@@ -59,12 +61,20 @@ private slots:
                            u"Origem: frmZVPrelo.Form_Load()"_s};
         QTest::newRow("outside source heads the chain")
             << 5 << u"ZVRelatorios"_s << QString()
-            << QStringList{kHead, QString(), u"Erro número: 5"_s, u"Descrição: 'falhou'"_s,
-                           u"Origem: ZVRelatorios"_s, u"         <- frmZVPrelo.Form_Load()"_s};
+            << QStringList{kHead,
+                           QString(),
+                           u"Erro número: 5"_s,
+                           u"Descrição: 'falhou'"_s,
+                           u"Origem: ZVRelatorios"_s,
+                           u"         <- frmZVPrelo.Form_Load()"_s};
         QTest::newRow("empty source stays as an empty first line")
             << 5 << QString() << QString()
-            << QStringList{kHead, QString(), u"Erro número: 5"_s, u"Descrição: 'falhou'"_s,
-                           u"Origem: "_s, u"         <- frmZVPrelo.Form_Load()"_s};
+            << QStringList{kHead,
+                           QString(),
+                           u"Erro número: 5"_s,
+                           u"Descrição: 'falhou'"_s,
+                           u"Origem: "_s,
+                           u"         <- frmZVPrelo.Form_Load()"_s};
         QTest::newRow("negative number in hexadecimal")
             << -2147206461 << u"ZVPrelo"_s << QString()
             << QStringList{kHead, QString(), u"Erro número: 0x80043AC3  (-2147206461)"_s,
@@ -75,8 +85,12 @@ private slots:
                            u"Descrição: 'falhou'"_s, u"Origem: frmZVPrelo.Form_Load()"_s};
         QTest::newRow("extra text heads the message")
             << 13 << u"ZVPrelo"_s << u"Não foi possível gravar."_s
-            << QStringList{u"Não foi possível gravar."_s, QString(), kHead, QString(),
-                           u"Erro número: 13"_s, u"Descrição: 'falhou'"_s,
+            << QStringList{u"Não foi possível gravar."_s,
+                           QString(),
+                           kHead,
+                           QString(),
+                           u"Erro número: 13"_s,
+                           u"Descrição: 'falhou'"_s,
                            u"Origem: frmZVPrelo.Form_Load()"_s};
     }
 
@@ -111,12 +125,14 @@ private slots:
         QTest::addColumn<quint32>("code");
         QTest::addColumn<QString>("description");
 
-        QTest::newRow("C: code with a text") << "C.UTF-8"_ba << quint32(ENOENT) << u"No such file or directory"_s;
+        QTest::newRow("C: code with a text")
+            << "C.UTF-8"_ba << quint32(ENOENT) << u"No such file or directory"_s;
         QTest::newRow("C: code without a text") << "C.UTF-8"_ba << quint32(987654) << QString();
         QTest::newRow("C: code 0") << "C.UTF-8"_ba << quint32(0) << u"Success"_s;
         QTest::newRow("pt_BR: code with a text")
             << "pt_BR.UTF-8"_ba << quint32(ENOENT) << u"Arquivo ou diretório inexistente"_s;
-        QTest::newRow("pt_BR: code without a text") << "pt_BR.UTF-8"_ba << quint32(987654) << QString();
+        QTest::newRow("pt_BR: code without a text")
+            << "pt_BR.UTF-8"_ba << quint32(987654) << QString();
         QTest::newRow("pt_BR: code 0") << "pt_BR.UTF-8"_ba << quint32(0) << u"Sucesso"_s;
     }
 
@@ -139,11 +155,9 @@ private slots:
         modErros::MostrarErro(u"modFiles"_s, u"GetTempFile()"_s, QString(), true);
 
         const QStringList lines = boxes.messages().first().text.split(u"\r\n"_s);
-        const QStringList expected{kHead,
-                                   QString(),
-                                   u"Erro de API número: "_s + QString::number(code),
-                                   u"Descrição: '"_s + description + u"'"_s,
-                                   u"Origem: modFiles.GetTempFile()"_s};
+        const QStringList expected{
+            kHead, QString(), u"Erro de API número: "_s + QString::number(code),
+            u"Descrição: '"_s + description + u"'"_s, u"Origem: modFiles.GetTempFile()"_s};
         QCOMPARE(lines, expected);
         QCOMPARE(Err.Source, u"ZVRelatorios"_s); // untouched in this form
     }
@@ -176,7 +190,8 @@ private slots:
     void passOnKeepsHelpData()
     {
         try {
-            modErros::PassOn(u"m"_s, u"r()"_s, [] { Err.Raise(7, u"X"_s, u"d"_s, u"ajuda.chm"_s, 42); });
+            modErros::PassOn(u"m"_s, u"r()"_s,
+                             [] { Err.Raise(7, u"X"_s, u"d"_s, u"ajuda.chm"_s, 42); });
         } catch (...) {
             modErros::CaptureCurrentException();
         }

@@ -15,7 +15,8 @@
 using namespace Qt::StringLiterals;
 using exports::DataColumn;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -50,7 +51,8 @@ exports::DataTable sales(int extraRows = 0)
                   {u"Diz \"oi\""_s, -0.5, QDate(2024, 12, 31), 2.25, false},
                   {u"linha\nquebrada"_s, QVariant(), QVariant(), 1e6, QVariant()}};
     for (int i = 0; i < extraRows; ++i)
-        table.rows.append({u"Vendedor %1"_s.arg(i), i * 1.5, QDate(2024, 1, 1).addDays(i % 300), i, i % 2 == 0});
+        table.rows.append(
+            {u"Vendedor %1"_s.arg(i), i * 1.5, QDate(2024, 1, 1).addDays(i % 300), i, i % 2 == 0});
     return table;
 }
 
@@ -67,7 +69,8 @@ public:
         page.items.push_back(text(QRectF(40, 40, 300, 14), u"Vendas por região"_s, true));
         for (int line = 0; line < 3; ++line) {
             const double top = 80 + line * 14;
-            page.items.push_back(text(QRectF(40, top, 150, 12), u"Região %1"_s.arg(index * 3 + line), false));
+            page.items.push_back(
+                text(QRectF(40, top, 150, 12), u"Região %1"_s.arg(index * 3 + line), false));
             auto value = text(QRectF(300, top, 80, 12), u"1.234,5%1"_s.arg(line), false);
             value.alignment = Qt::AlignRight | Qt::AlignVCenter;
             page.items.push_back(value);
@@ -143,10 +146,10 @@ private slots:
         QVERIFY(!sheet.isEmpty());
         QCOMPARE(count(sheet, u"<row "_s), 4); // the titles and one row per data row
         QVERIFY(sheet.contains(u"Vendedor"_s) && sheet.contains(u"Silva; Filhos"_s));
-        QVERIFY(sheet.contains(u"<v>1234.5</v>"_s));  // a number, not a text
-        QVERIFY(sheet.contains(u"<v>45366</v>"_s));   // 15/03/2024 as a real date
-        QVERIFY(sheet.contains(u"t=\"b\""_s));        // a boolean cell
-        QVERIFY(sheet.contains(u"ySplit=\"1\""_s));   // the title row stays on screen
+        QVERIFY(sheet.contains(u"<v>1234.5</v>"_s)); // a number, not a text
+        QVERIFY(sheet.contains(u"<v>45366</v>"_s));  // 15/03/2024 as a real date
+        QVERIFY(sheet.contains(u"t=\"b\""_s));       // a boolean cell
+        QVERIFY(sheet.contains(u"ySplit=\"1\""_s));  // the title row stays on screen
         QVERIFY(sheet.contains(u"<autoFilter ref=\"A1:E4\""_s));
         QVERIFY(sheet.contains(u"<cols>"_s));
         QVERIFY(styles.contains(u"formatCode=\"&quot;R$&quot; #,##0.00\""_s));
@@ -160,11 +163,11 @@ private slots:
         const pages::ExportResult result = exports::writeXlsxLayout(source, path);
         QVERIFY2(result.ok(), qPrintable(result.error));
         const QString sheet = part(path, u"xl/worksheets/sheet1.xml"_s);
-        QCOMPARE(count(sheet, u"<row "_s), 8);                  // four lines on each page
+        QCOMPARE(count(sheet, u"<row "_s), 8); // four lines on each page
         QVERIFY(sheet.contains(u"Região 5"_s));
-        QVERIFY(sheet.contains(u"<v>1234.52</v>"_s));           // laid-out numbers stay numbers
-        QCOMPARE(count(sheet, u"<brk "_s), 1);                  // a break between the pages
-        QVERIFY(sheet.contains(u"<mergeCell "_s));              // the title spans the columns
+        QVERIFY(sheet.contains(u"<v>1234.52</v>"_s)); // laid-out numbers stay numbers
+        QCOMPARE(count(sheet, u"<brk "_s), 1);        // a break between the pages
+        QVERIFY(sheet.contains(u"<mergeCell "_s));    // the title spans the columns
         QVERIFY(part(path, u"xl/styles.xml"_s).contains(u"<b/>"_s));
     }
 

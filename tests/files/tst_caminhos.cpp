@@ -4,8 +4,8 @@
 #include "files/modFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Volumes.h"
-#include "support/PathHelper.h"
 #include "support/AppIdentity.h"
+#include "support/PathHelper.h"
 
 #include <QDir>
 #include <QStorageInfo>
@@ -79,8 +79,8 @@ private slots:
         QTest::newRow("from the root") << u"\\a.rpt"_s << u"\\"_s << u"a.rpt"_s;
         QTest::newRow("bare name") << u"a.rpt"_s << QString() << u"a.rpt"_s;
         QTest::newRow("relative") << u"Dados\\a.rpt"_s << u"Dados\\"_s << u"a.rpt"_s;
-        QTest::newRow("share file") << u"\\\\srv\\dados\\a.rpt"_s << u"\\\\srv\\dados\\"_s
-                                    << u"a.rpt"_s;
+        QTest::newRow("share file")
+            << u"\\\\srv\\dados\\a.rpt"_s << u"\\\\srv\\dados\\"_s << u"a.rpt"_s;
         QTest::newRow("share alone") << u"\\\\srv\\dados"_s << u"\\\\srv\\"_s << u"dados"_s;
         QTest::newRow("bare server") << u"\\\\srv"_s << u"\\\\srv\\"_s << QString();
         QTest::newRow("empty") << QString() << QString() << QString();

@@ -1,7 +1,7 @@
 #include "errors/modErros.h"
 #include "files/modFiles.h"
-#include "support/PathHelper.h"
 #include "support/AppIdentity.h"
+#include "support/PathHelper.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,10 @@ class TestModFiles : public QObject
     QTemporaryDir m_root;
     QString m_previousCurrent;
 
-    QString at(const QString &windowsForm) const { return m_root.filePath(nativePath(windowsForm)); }
+    QString at(const QString &windowsForm) const
+    {
+        return m_root.filePath(nativePath(windowsForm));
+    }
 
     void touch(const QString &path)
     {

@@ -3,8 +3,8 @@
 #include "errors/modErros.h"
 #include "files/modFiles.h"
 #include "platform/MessageBox.h"
-#include "support/PathHelper.h"
 #include "support/AppIdentity.h"
+#include "support/PathHelper.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Sets TMPDIR (or unsets it) for the guard's lifetime.
 class ScopedTmpDir
@@ -50,7 +51,8 @@ private:
 
 std::uint64_t statvfsFree(const QString &path)
 {
-    struct statvfs fs {};
+    struct statvfs fs {
+    };
     if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
         return 0;
     return std::uint64_t(fs.f_bavail) * fs.f_frsize;
@@ -62,9 +64,9 @@ void verifySystemError(const platform::ScopedMessageBoxFake &boxes, int code, co
     QCOMPARE(boxes.messages().size(), 1);
     const QStringList lines = boxes.messages().first().text.split(u"\r\n"_s);
     const QString text = QString::fromLocal8Bit(std::strerror(code));
-    QCOMPARE(lines.mid(2), (QStringList{u"Erro de API número: "_s + QString::number(code),
-                                        u"Descrição: '"_s + text + u"'"_s,
-                                        u"Origem: modFiles."_s + rotina}));
+    QCOMPARE(lines.mid(2),
+             (QStringList{u"Erro de API número: "_s + QString::number(code),
+                          u"Descrição: '"_s + text + u"'"_s, u"Origem: modFiles."_s + rotina}));
     QCOMPARE(boxes.messages().first().icon, platform::MsgIcon::Critical);
 }
 
@@ -176,8 +178,9 @@ private slots:
         QVERIFY2(file.startsWith(start) && file.endsWith(u".tmp"_s), qPrintable(file));
         QCOMPARE(file.size(), start.size() + 6 + 4);
         QVERIFY(!QFileInfo::exists(name));
-        QVERIFY(QDir(tempFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
-                                           | QDir::NoDotAndDotDot));
+        QVERIFY(
+            QDir(tempFolder())
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(boxes.messages().isEmpty());
     }
 
@@ -279,9 +282,9 @@ private slots:
         if (symbolic)
             QVERIFY(QFile::link(target, link));
         else
-            QCOMPARE(::link(QFile::encodeName(target).constData(),
-                            QFile::encodeName(link).constData()),
-                     0);
+            QCOMPARE(
+                ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+                0);
 
         QVERIFY(modFiles::ApagarArquivo(link));
         QVERIFY(!QFileInfo(link).exists() && !QFileInfo(link).isSymLink());

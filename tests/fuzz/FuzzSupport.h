@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace fuzz {
+namespace fuzz
+{
 
 // Fonts and page drawing need an application object; one for the whole run.
 inline void ensureApplication()

@@ -4,7 +4,8 @@
 #include "errors/modErros.h"
 #include "report/engine/formula/Formula.h"
 
-namespace {
+namespace
+{
 
 class Values final : public engine::FormulaContext
 {

@@ -193,8 +193,9 @@ private slots:
         QTest::addColumn<QString>("synopsis");
         QTest::newRow("zvprelo") << QStringLiteral("zvprelo")
                                  << QStringLiteral("zvprelo [arquivo]");
-        QTest::newRow("zvprelo-render") << QStringLiteral("zvprelo-render")
-                                        << QStringLiteral("zvprelo-render [opções] arquivo... -o saida");
+        QTest::newRow("zvprelo-render")
+            << QStringLiteral("zvprelo-render")
+            << QStringLiteral("zvprelo-render [opções] arquivo... -o saida");
     }
 
     void manualPagesRenderInPortuguese()

@@ -49,7 +49,8 @@ pages::DrawItem text(const QRectF &rect, const QString &text, const QFont &font 
     return item;
 }
 
-pages::DrawItem shape(pages::DrawItem::Kind kind, const QRectF &rect, const QColor &color = Qt::black)
+pages::DrawItem shape(pages::DrawItem::Kind kind, const QRectF &rect,
+                      const QColor &color = Qt::black)
 {
     pages::DrawItem item;
     item.kind = kind;
@@ -132,10 +133,9 @@ QByteArray run(const QString &program, const QStringList &arguments)
 
 QStringList extractedLines(const QString &pdf)
 {
-    const QByteArray out = run(tool("pdftotext"), {QStringLiteral("-layout"),
-                                                   QStringLiteral("-f"), QStringLiteral("1"),
-                                                   QStringLiteral("-l"), QStringLiteral("1"),
-                                                   pdf, QStringLiteral("-")});
+    const QByteArray out = run(tool("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                   QStringLiteral("1"), QStringLiteral("-l"),
+                                                   QStringLiteral("1"), pdf, QStringLiteral("-")});
     QStringList lines;
     for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line != QStringLiteral("\f"))
@@ -143,8 +143,7 @@ QStringList extractedLines(const QString &pdf)
     return lines;
 }
 
-struct Word
-{
+struct Word {
     QString text;
     QRectF box;
 };
@@ -152,13 +151,16 @@ struct Word
 // Words with their boxes in points, as poppler places them from the fonts' widths.
 QList<Word> words(const QString &pdf)
 {
-    const QByteArray out = run(tool("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QByteArray out =
+        run(tool("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
     QList<Word> found;
     for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(out)))
-        found.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        found.append(
+            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     return found;
 }
 
@@ -186,7 +188,8 @@ pages::Page placementPage()
     pages::Page page;
     page.size = QSizeF(612, 792);
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    page.items.push_back(text(QRectF(40, 40, 500, 14), QStringLiteral("Esquerda 9,5 pt"), mono(9.5), left));
+    page.items.push_back(
+        text(QRectF(40, 40, 500, 14), QStringLiteral("Esquerda 9,5 pt"), mono(9.5), left));
     page.items.push_back(text(QRectF(40, 60, 500, 14), QStringLiteral("Direita"), mono(10),
                               Qt::AlignRight | Qt::AlignVCenter));
     page.items.push_back(text(QRectF(40, 80, 500, 14), QStringLiteral("Centro"), mono(10),
@@ -198,8 +201,9 @@ pages::Page placementPage()
     pages::DrawItem wide = text(QRectF(40, 180, 500, 14), QStringLiteral("Expandida"), mono(10));
     wide.stretchX = 2;
     page.items.push_back(wide);
-    pages::DrawItem narrow = text(QRectF(40, 200, 300, 14), QStringLiteral("Condensada  132 colunas"),
-                                  mono(10, false, true), Qt::AlignRight | Qt::AlignVCenter);
+    pages::DrawItem narrow =
+        text(QRectF(40, 200, 300, 14), QStringLiteral("Condensada  132 colunas"),
+             mono(10, false, true), Qt::AlignRight | Qt::AlignVCenter);
     narrow.stretchX = 0.6;
     page.items.push_back(narrow);
     return page;
@@ -222,8 +226,8 @@ pages::Page drawingPage()
     filled.fill = Qt::darkGreen;
     filled.penWidth = 0;
     page.items.push_back(filled);
-    pages::DrawItem underlined = text(QRectF(70, 60, 180, 16), QStringLiteral("Sublinhado Ação"),
-                                      mono(11, true));
+    pages::DrawItem underlined =
+        text(QRectF(70, 60, 180, 16), QStringLiteral("Sublinhado Ação"), mono(11, true));
     underlined.underline = true;
     underlined.color = Qt::darkRed;
     page.items.push_back(underlined);
@@ -299,10 +303,13 @@ void TestMonoPdf::writesMonospacedPagesDirectly()
     QList<int> seen;
     pages::PdfOptions options = anyLength();
     options.title = QStringLiteral("Relatório");
-    const auto result = pages::writePdf(source, path, [&](int done, int total) {
-        seen.append(done);
-        return total == 3;
-    }, options);
+    const auto result = pages::writePdf(
+        source, path,
+        [&](int done, int total) {
+            seen.append(done);
+            return total == 3;
+        },
+        options);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.pagesWritten, 3);
     QCOMPARE(seen, QList<int>({1, 2, 3}));
@@ -379,7 +386,8 @@ void TestMonoPdf::placesTextAsThePainterDoes()
         const QRectF e = expected[i].box;
         const double off = std::max({qAbs(a.left() - e.left()), qAbs(a.right() - e.right()),
                                      qAbs(a.top() - e.top()), qAbs(a.bottom() - e.bottom())});
-        QVERIFY2(off < 0.1, qPrintable(QStringLiteral("%1 is %2 pt off").arg(actual[i].text).arg(off)));
+        QVERIFY2(off < 0.1,
+                 qPrintable(QStringLiteral("%1 is %2 pt off").arg(actual[i].text).arg(off)));
     }
 }
 
@@ -424,8 +432,9 @@ void TestMonoPdf::otherPagesGoThroughQPdfWriter_data()
     pages::Page image = reportPage(1);
     image.items.push_back(blankImage());
     pages::Page wrapping = reportPage(1);
-    wrapping.items.push_back(text(QRectF(36, 100, 60, 40), QStringLiteral("Texto que quebra em linhas"),
-                                  mono(), Qt::AlignLeft | Qt::TextWordWrap));
+    wrapping.items.push_back(text(QRectF(36, 100, 60, 40),
+                                  QStringLiteral("Texto que quebra em linhas"), mono(),
+                                  Qt::AlignLeft | Qt::TextWordWrap));
     pages::Page tab = reportPage(1);
     tab.items.push_back(text(QRectF(36, 100, 300, 14), QStringLiteral("A\tB")));
     pages::Page translucent = reportPage(1);
@@ -449,12 +458,16 @@ void TestMonoPdf::otherPagesGoThroughQPdfWriter()
     std::vector<pages::Page> list = {reportPage(1), reportPage(2), reportPage(3)};
     list[std::size_t(at)] = odd;
     ListSource source(list);
-    const QString path = m_dir.filePath(QStringLiteral("general-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QString path = m_dir.filePath(
+        QStringLiteral("general-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
     QList<int> seen;
-    const auto result = pages::writePdf(source, path, [&](int done, int) {
-        seen.append(done);
-        return true;
-    }, anyLength());
+    const auto result = pages::writePdf(
+        source, path,
+        [&](int done, int) {
+            seen.append(done);
+            return true;
+        },
+        anyLength());
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.pagesWritten, 3);
     QCOMPARE(seen.last(), 3);
@@ -494,8 +507,8 @@ void TestMonoPdf::cancelLeavesNoFile()
         older.write("older");
     }
     int calls = 0;
-    const auto result =
-        pages::writePdf(source, path, [&](int, int) { return ++calls < 8 - 4 * monospaced; }, anyLength());
+    const auto result = pages::writePdf(
+        source, path, [&](int, int) { return ++calls < 8 - 4 * monospaced; }, anyLength());
     QVERIFY(result.cancelled());
     QCOMPARE(QFile::exists(path), olderFile);
     if (olderFile)

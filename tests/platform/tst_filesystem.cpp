@@ -32,7 +32,8 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::newRow("exact") << u"vendas.rpt"_s << u"vendas.rpt"_s;
         QTest::newRow("other case is another name") << u"Vendas.rpt"_s << QString();
-        QTest::newRow("star") << u"*.rpt"_s << u"vendas.rpt"_s; // not the hidden file, not the folder
+        QTest::newRow("star") << u"*.rpt"_s
+                              << u"vendas.rpt"_s; // not the hidden file, not the folder
         QTest::newRow("question mark") << u"v?ndas.rpt"_s << u"vendas.rpt"_s;
         QTest::newRow("brackets are plain characters") << u"a[1].txt"_s << u"a[1].txt"_s;
         QTest::newRow("brackets in a pattern") << u"a[1]*"_s << u"a[1].txt"_s;
@@ -62,10 +63,10 @@ private slots:
     {
         using namespace platform;
         QVERIFY(MkDir(at(u"nova"_s)));
-        QVERIFY(!MkDir(at(u"nova"_s)));            // exists
-        QVERIFY(!MkDir(at(u"b.txt"_s)));           // a file of that name
-        QVERIFY(!MkDir(at(u"sem/pai"_s)));         // parent missing
-        QVERIFY(!MkDir(QString()));                // empty name
+        QVERIFY(!MkDir(at(u"nova"_s)));    // exists
+        QVERIFY(!MkDir(at(u"b.txt"_s)));   // a file of that name
+        QVERIFY(!MkDir(at(u"sem/pai"_s))); // parent missing
+        QVERIFY(!MkDir(QString()));        // empty name
         QVERIFY(lastSystemError() != 0);
         QVERIFY(!systemErrorText(lastSystemError()).isEmpty());
         QVERIFY(!systemErrorText(lastSystemError()).endsWith(u'\n'));

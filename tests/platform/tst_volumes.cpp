@@ -40,18 +40,18 @@ private slots:
         QTest::newRow("NFS") << "nfs4"_ba << u"srv:/export"_s << false << DriveKind::Remote;
         QTest::newRow("CIFS") << "cifs"_ba << u"//srv/dados"_s << false << DriveKind::Remote;
         QTest::newRow("SMB3") << "smb3"_ba << u"//srv/dados"_s << false << DriveKind::Remote;
-        QTest::newRow("SSH through FUSE") << "fuse.sshfs"_ba << u"u@srv:"_s << false
-                                          << DriveKind::Remote;
+        QTest::newRow("SSH through FUSE")
+            << "fuse.sshfs"_ba << u"u@srv:"_s << false << DriveKind::Remote;
         QTest::newRow("unknown type from a server")
             << "fuse.outro"_ba << u"srv:/dados"_s << false << DriveKind::Remote;
         QTest::newRow("CD") << "iso9660"_ba << u"/dev/sr0"_s << true << DriveKind::CdRom;
         QTest::newRow("DVD") << "udf"_ba << u"/dev/sr0"_s << true << DriveKind::CdRom;
-        QTest::newRow("image of a CD") << "iso9660"_ba << u"/dev/loop3"_s << false
-                                       << DriveKind::CdRom;
+        QTest::newRow("image of a CD")
+            << "iso9660"_ba << u"/dev/loop3"_s << false << DriveKind::CdRom;
         QTest::newRow("tmpfs") << "tmpfs"_ba << u"tmpfs"_s << false << DriveKind::RamDisk;
         QTest::newRow("ramfs") << "ramfs"_ba << u"none"_s << false << DriveKind::RamDisk;
-        QTest::newRow("RAM block device") << "ext2"_ba << u"/dev/ram0"_s << false
-                                          << DriveKind::RamDisk;
+        QTest::newRow("RAM block device")
+            << "ext2"_ba << u"/dev/ram0"_s << false << DriveKind::RamDisk;
         QTest::newRow("proc") << "proc"_ba << u"proc"_s << false << DriveKind::Unknown;
         QTest::newRow("sysfs") << "sysfs"_ba << u"sysfs"_s << false << DriveKind::Unknown;
     }

@@ -1,5 +1,5 @@
-#include "report/modMotorRel.h"
 #include "report/PrinterChoice.h"
+#include "report/modMotorRel.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/RowSet.h"
@@ -18,7 +18,8 @@
 using namespace Qt::StringLiterals;
 using engine::RowSet;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -168,13 +169,17 @@ private slots:
             path = m_dir.filePath(path);
         const bool existedBefore = QFile::exists(path);
         int editorCalls = 0;
-        platform::ScopedShellFake shell([&](const QString &) { ++editorCalls; return false; });
+        platform::ScopedShellFake shell([&](const QString &) {
+            ++editorCalls;
+            return false;
+        });
         platform::ScopedMessageBoxFake boxes;
         modMotorRel::debug_rel_DumpDados(rows, path);
         QCOMPARE(boxes.messages().size(), messageStarts.size());
         for (int i = 0; i < messageStarts.size(); ++i)
             QVERIFY(boxes.messages()[i].text.startsWith(messageStarts[i]));
-        QVERIFY(boxes.messages().last().text.endsWith(u"Origem: modMotorRel.debug_rel_DumpDados()"_s));
+        QVERIFY(
+            boxes.messages().last().text.endsWith(u"Origem: modMotorRel.debug_rel_DumpDados()"_s));
         QCOMPARE(editorCalls, editorAsked ? 1 : 0);
         QCOMPARE(QFile::exists(path), existedBefore || editorAsked);
     }

@@ -1,6 +1,6 @@
-#include "report/RelViewer.h"
 #include "report/MotorRelHelper.h"
 #include "report/ParameterPrompt.h"
+#include "report/RelViewer.h"
 #include "report/frmMotorRelViewer.h"
 #include "report/modMotorRel.h"
 
@@ -35,7 +35,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Tables: a database table, one named "3" at position 2, one fed by code. Three subreport
 // objects stand in the sections; subreport "Solto" is defined but placed nowhere.
@@ -127,7 +128,8 @@ private slots:
         useAppIdentity();
         QVERIFY(m_dir.isValid());
         // Settings of this run alone, so tests running beside it cannot change them.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(u"config"_s));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir.filePath(u"config"_s));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"fixture"_s);
             db.setDatabaseName(m_dir.filePath(u"dados.db"_s));
@@ -138,7 +140,8 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(u"fixture"_s);
-        for (const auto &[name, text] : {std::pair{u"vendas.rpt"_s, kReport}, std::pair{u"lista.rpt"_s, kSimple}}) {
+        for (const auto &[name, text] :
+             {std::pair{u"vendas.rpt"_s, kReport}, std::pair{u"lista.rpt"_s, kSimple}}) {
             QFile f(m_dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(text);
@@ -163,7 +166,8 @@ private slots:
         QTest::addColumn<QVariant>("index");
         QTest::addColumn<QString>("expected"); // empty: no table
         QTest::newRow("number") << QVariant(1) << u"Vendas"_s;
-        QTest::newRow("text that reads as a number is a position") << QVariant(u"3"_s) << u"Memoria"_s;
+        QTest::newRow("text that reads as a number is a position")
+            << QVariant(u"3"_s) << u"Memoria"_s;
         QTest::newRow("half rounds to even (2.5)") << QVariant(2.5) << u"3"_s;
         QTest::newRow("half rounds to even (1.5)") << QVariant(1.5) << u"3"_s;
         QTest::newRow("name") << QVariant(u"Memoria"_s) << u"Memoria"_s;
@@ -185,8 +189,9 @@ private slots:
         MotorRelHelper helper = opened();
         const ErrObject err = errorOf([&] { helper.GetReportTable(3.5); }); // 4: past the end
         QCOMPARE(err.Number, std::int32_t(engine::InvalidIndex));
-        QCOMPARE(err.Source, engine::errorSource() + u"\r\n         <- MotorRelHelper.GetTable()"
-                                                     "\r\n         <- MotorRelHelper.GetReportTable()"_s);
+        QCOMPARE(err.Source, engine::errorSource() +
+                                 u"\r\n         <- MotorRelHelper.GetTable()"
+                                 "\r\n         <- MotorRelHelper.GetReportTable()"_s);
     }
 
     void changeTablesLocation()
@@ -222,14 +227,18 @@ private slots:
         QCOMPARE(table->dataSource(), rows);
 
         const auto subreport = helper.Report->OpenSubreport(u"B"_s);
-        helper.SetSubreportTableDataSource(QVariant::fromValue(subreport), u"Itens"_s, QVariant::fromValue(rows));
+        helper.SetSubreportTableDataSource(QVariant::fromValue(subreport), u"Itens"_s,
+                                           QVariant::fromValue(rows));
         QCOMPARE(subreport->Database().Tables().Item(1)->dataSource(), rows);
 
-        const ErrObject err = errorOf([&] { helper.SetTableDataSource(u"Nenhuma"_s, QVariant::fromValue(rows)); });
+        const ErrObject err =
+            errorOf([&] { helper.SetTableDataSource(u"Nenhuma"_s, QVariant::fromValue(rows)); });
         QCOMPARE(err.Number, 91);
         QCOMPARE(err.Source, u"MotorRelHelper.SetTableDataSource()"_s);
 
-        const ErrObject sub = errorOf([&] { helper.SetSubreportTableDataSource(u"A"_s, u"itens"_s, QVariant::fromValue(rows)); });
+        const ErrObject sub = errorOf([&] {
+            helper.SetSubreportTableDataSource(u"A"_s, u"itens"_s, QVariant::fromValue(rows));
+        });
         QCOMPARE(sub.Number, 91);
         QCOMPARE(sub.Source, u"MotorRelHelper.SetTableDataSource()\r\n"
                              "         <- MotorRelHelper.SetSubreportTableDataSource()"_s);
@@ -239,7 +248,8 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("hasValue");
-        QTest::newRow("zero date clears") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << false;
+        QTest::newRow("zero date clears")
+            << QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << false;
         QTest::newRow("zero date (date only) clears") << QVariant(QDate(1899, 12, 30)) << false;
         QTest::newRow("the next day is sent") << QVariant(QDate(1899, 12, 31)) << true;
         QTest::newRow("a date") << QVariant(QDate(2024, 3, 15)) << true;
@@ -321,8 +331,8 @@ private slots:
         QVERIFY(!helper.Report);
         QCOMPARE(boxes.messages().size(), 1);
         QCOMPARE(boxes.messages().first().text,
-                 u"Não foi possível encontrar o arquivo de relatório '"_s + missing
-                     + u"'.\r\nNão é possível prosseguir com a impressão."_s);
+                 u"Não foi possível encontrar o arquivo de relatório '"_s + missing +
+                     u"'.\r\nNão é possível prosseguir com a impressão."_s);
         QCOMPARE(boxes.messages().first().icon, platform::MsgIcon::Critical);
 
         // An earlier report stays when a later open fails.
@@ -391,7 +401,8 @@ private slots:
         const QList<frmMotorRelViewer *> windows = previewWindows();
         QCOMPARE(windows.size(), 2);
         QVERIFY(!report.expired()); // the windows hold it after the helper is gone
-        frmMotorRelViewer *first = windows[0]->windowTitle() == u"Segunda"_s ? windows[1] : windows[0];
+        frmMotorRelViewer *first =
+            windows[0]->windowTitle() == u"Segunda"_s ? windows[1] : windows[0];
         QCOMPARE(first->windowTitle(), u"Relatório: 'lista.rpt' - ZV Vadared ev Erudadaza"_s);
         QVERIFY(!first->isModal());
         QVERIFY(first->parentWidget() == nullptr);

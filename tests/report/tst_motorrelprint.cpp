@@ -9,8 +9,8 @@
 #include "errors/modErros.h"
 #include "platform/MessageBox.h"
 
-#include "../support/CupsSpooler.h"
 #include "../support/AppIdentity.h"
+#include "../support/CupsSpooler.h"
 
 #include <QFile>
 #include <QPrinter>

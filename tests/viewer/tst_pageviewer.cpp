@@ -1,8 +1,8 @@
 #include "FakeSource.h"
+#include "support/AppIdentity.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageLayout.h"
 #include "viewer/PageViewer.h"
-#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,7 +49,6 @@ private slots:
 
 private:
 };
-
 
 void TestPageViewer::initTestCase()
 {
@@ -285,7 +284,8 @@ void TestPageViewer::ctrlWheelZoomsAroundThePointer()
     QApplication::sendEvent(area->viewport(), &event);
     QCOMPARE(viewer->zoomFactor(), factor);
     const QRect rect = area->pageRectInViewport(page);
-    const QPointF spot(rect.left() + share.x() * rect.width(), rect.top() + share.y() * rect.height());
+    const QPointF spot(rect.left() + share.x() * rect.width(),
+                       rect.top() + share.y() * rect.height());
     QVERIFY2((spot - QPointF(pointer)).manhattanLength() <= 3,
              qPrintable(u"(%1, %2)"_s.arg(spot.x()).arg(spot.y())));
     QCOMPARE(viewer->currentPage(), spotAt(QPoint(0, area->viewport()->height() / 3)).first);

@@ -1,7 +1,7 @@
 #include "FakeSource.h"
+#include "support/AppIdentity.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
-#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,7 +11,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-namespace {
+namespace
+{
 void atActualSize(viewer::PageViewer &viewer)
 {
     viewer.setZoom(viewer::ZoomMode::Percent, 1.0);
@@ -41,7 +42,6 @@ private slots:
 private:
     static std::shared_ptr<FakeSource> withNeedles();
 };
-
 
 // "agulha" once on page 4 and twice on page 8 (from 1).
 std::shared_ptr<FakeSource> TestViewerFind::withNeedles()
@@ -190,7 +190,8 @@ void TestViewerFind::findIgnoresAccentsAndCase()
     QCOMPARE(viewer->findNext(searched), page >= 0);
     QCOMPARE(viewer->currentPage(), std::max(page, 0));
     QCOMPARE(viewer->pageArea()->hitsOn(std::max(page, 0)).size(), hits);
-    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("findStatus"))->text().isEmpty(), page >= 0);
+    QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("findStatus"))->text().isEmpty(),
+             page >= 0);
 }
 
 // A name broken over two lines is found as one occurrence, and both parts are marked as
@@ -198,7 +199,8 @@ void TestViewerFind::findIgnoresAccentsAndCase()
 void TestViewerFind::matchAcrossLinesIsHighlighted()
 {
     auto source = std::make_shared<FakeSource>(4);
-    source->m_extra[1] = {QStringLiteral("Cliente: João da"), QStringLiteral("Silva e Filhos Ltda.")};
+    source->m_extra[1] = {QStringLiteral("Cliente: João da"),
+                          QStringLiteral("Silva e Filhos Ltda.")};
     auto viewer = showViewer(source, atActualSize);
     QVERIFY(viewer);
     QVERIFY(viewer->findNext(QStringLiteral("joao da silva")));
@@ -212,18 +214,18 @@ void TestViewerFind::matchAcrossLinesIsHighlighted()
     const QRect page = area->pageRectInViewport(1);
     const double scale = page.width() / 595.0;
     for (const QRectF &points : hits.first().rects) {
-        const QPoint inside = QPointF(page.left() + points.left() * scale + 3,
-                                      page.top() + points.top() * scale + 2)
-                                  .toPoint();
+        const QPoint inside =
+            QPointF(page.left() + points.left() * scale + 3, page.top() + points.top() * scale + 2)
+                .toPoint();
         QVERIFY(shot.rect().contains(inside));
         const QColor colour(shot.pixel(inside));
         QVERIFY2(colour.blue() < 120 && colour.red() > 200, qPrintable(colour.name()));
     }
     // "Filhos", after the occurrence, is not marked: black and white only, no yellow.
     const QRectF second = hits.first().rects.last();
-    const QPoint after = QPointF(page.left() + (second.right() + 30) * scale,
-                                 page.top() + second.top() * scale + 2)
-                             .toPoint();
+    const QPoint after =
+        QPointF(page.left() + (second.right() + 30) * scale, page.top() + second.top() * scale + 2)
+            .toPoint();
     const QColor unmarked(shot.pixel(after));
     QVERIFY2(qAbs(unmarked.red() - unmarked.blue()) < 30, qPrintable(unmarked.name()));
 }

@@ -1,7 +1,7 @@
 #include "FakeSource.h"
+#include "support/AppIdentity.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
-#include "support/AppIdentity.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "FakeSource.h"
 #include "platform/MessageBox.h"
+#include "support/AppIdentity.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
 #include "viewer/ViewerDialogs.h"
-#include "support/AppIdentity.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -89,7 +89,6 @@ private:
     FakeDialogs m_dialogs;
     std::unique_ptr<viewer::ScopedViewerDialogs> m_installed;
 };
-
 
 void TestViewerOutput::initTestCase()
 {

@@ -272,22 +272,22 @@ void TestViewerParts::findIgnoresAccentsAndCase_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("searched");
     QTest::addColumn<int>("hits");
-    QTest::newRow("plain finds accented") << QStringLiteral("Cliente: João da Silva")
-                                          << QStringLiteral("joao") << 1;
-    QTest::newRow("cedilla and tilde") << QStringLiteral("Ação de cobrança") << QStringLiteral("acao")
-                                       << 1;
-    QTest::newRow("capitals with accents") << QStringLiteral("AÇÃO ORDINÁRIA")
-                                           << QStringLiteral("ação ordinaria") << 1;
-    QTest::newRow("accented finds plain") << QStringLiteral("acao e reacao")
-                                          << QStringLiteral("AÇÃO") << 2;
-    QTest::newRow("decomposed accents") << QStringLiteral("Jo") + QStringLiteral("a\u0303o")
-                                        << QStringLiteral("joão") << 1;
-    QTest::newRow("blanks of any width") << QStringLiteral("São   Paulo")
-                                         << QStringLiteral("sao paulo") << 1;
-    QTest::newRow("other letters stay apart") << QStringLiteral("jogo de cena")
-                                              << QStringLiteral("joao") << 0;
-    QTest::newRow("a blank searched must be there") << QStringLiteral("pão") << QStringLiteral("pao ")
-                                            << 0;
+    QTest::newRow("plain finds accented")
+        << QStringLiteral("Cliente: João da Silva") << QStringLiteral("joao") << 1;
+    QTest::newRow("cedilla and tilde")
+        << QStringLiteral("Ação de cobrança") << QStringLiteral("acao") << 1;
+    QTest::newRow("capitals with accents")
+        << QStringLiteral("AÇÃO ORDINÁRIA") << QStringLiteral("ação ordinaria") << 1;
+    QTest::newRow("accented finds plain")
+        << QStringLiteral("acao e reacao") << QStringLiteral("AÇÃO") << 2;
+    QTest::newRow("decomposed accents")
+        << QStringLiteral("Jo") + QStringLiteral("a\u0303o") << QStringLiteral("joão") << 1;
+    QTest::newRow("blanks of any width")
+        << QStringLiteral("São   Paulo") << QStringLiteral("sao paulo") << 1;
+    QTest::newRow("other letters stay apart")
+        << QStringLiteral("jogo de cena") << QStringLiteral("joao") << 0;
+    QTest::newRow("a blank searched must be there")
+        << QStringLiteral("pão") << QStringLiteral("pao ") << 0;
 }
 
 void TestViewerParts::findIgnoresAccentsAndCase()
@@ -319,25 +319,32 @@ void TestViewerParts::matchAcrossItems_data()
     QTest::addColumn<QString>("searched");
     QTest::addColumn<int>("rects"); // of the one hit; 0 for none
     QTest::newRow("label and value on a row")
-        << QList<pages::DrawItem>{textItem(QStringLiteral("Total geral:"), QRectF(50, 50, 100, row)),
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Total geral:"),
+                                           QRectF(50, 50, 100, row)),
                                   textItem(QStringLiteral("1.234,00"), QRectF(200, 50, 80, row))}
         << QStringLiteral("geral: 1.234") << 2;
     QTest::newRow("runs that touch, as a line printer's bold")
-        << QList<pages::DrawItem>{textItem(QStringLiteral("Jo"), QRectF(50, 50, advance(QStringLiteral("Jo")), row)),
-                                  textItem(QStringLiteral("ão Silva"), QRectF(50 + advance(QStringLiteral("Jo")), 50, 100, row))}
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Jo"),
+                                           QRectF(50, 50, advance(QStringLiteral("Jo")), row)),
+                                  textItem(
+                                      QStringLiteral("ão Silva"),
+                                      QRectF(50 + advance(QStringLiteral("Jo")), 50, 100, row))}
         << QStringLiteral("joao") << 2;
     QTest::newRow("from one row to the next")
         << QList<pages::DrawItem>{textItem(QStringLiteral("Maria da"), QRectF(50, 50, 100, row)),
-                                  textItem(QStringLiteral("Conceição"), QRectF(50, 50 + row, 100, row))}
+                                  textItem(QStringLiteral("Conceição"),
+                                           QRectF(50, 50 + row, 100, row))}
         << QStringLiteral("da conceicao") << 2;
     QTest::newRow("items given out of reading order")
-        << QList<pages::DrawItem>{textItem(QStringLiteral("Conceição"), QRectF(50, 50 + row, 100, row)),
+        << QList<pages::DrawItem>{textItem(QStringLiteral("Conceição"),
+                                           QRectF(50, 50 + row, 100, row)),
                                   textItem(QStringLiteral("Maria da"), QRectF(50, 50, 100, row))}
         << QStringLiteral("da conceicao") << 2;
-    QTest::newRow("three items") << QList<pages::DrawItem>{textItem(QStringLiteral("a"), QRectF(50, 50, 20, row)),
-                                                            textItem(QStringLiteral("b"), QRectF(100, 50, 20, row)),
-                                                            textItem(QStringLiteral("c"), QRectF(150, 50, 20, row))}
-                                 << QStringLiteral("a b c") << 3;
+    QTest::newRow("three items")
+        << QList<pages::DrawItem>{textItem(QStringLiteral("a"), QRectF(50, 50, 20, row)),
+                                  textItem(QStringLiteral("b"), QRectF(100, 50, 20, row)),
+                                  textItem(QStringLiteral("c"), QRectF(150, 50, 20, row))}
+        << QStringLiteral("a b c") << 3;
     QTest::newRow("apart items do not run together")
         << QList<pages::DrawItem>{textItem(QStringLiteral("Maria"), QRectF(50, 50, 100, row)),
                                   textItem(QStringLiteral("Silva"), QRectF(50, 50 + row, 100, row))}
@@ -357,9 +364,10 @@ void TestViewerParts::matchAcrossItems()
     QCOMPARE(hit.rects.size(), rects);
     // Each piece lies on its own item; together they read in order.
     for (const QRectF &rect : hit.rects) {
-        const bool onAnItem = std::any_of(items.cbegin(), items.cend(), [&](const pages::DrawItem &item) {
-            return item.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(rect);
-        });
+        const bool onAnItem =
+            std::any_of(items.cbegin(), items.cend(), [&](const pages::DrawItem &item) {
+                return item.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(rect);
+            });
         QVERIFY(onAnItem);
     }
     QVERIFY(hit.bounds().contains(hit.rects.first()));

@@ -24,9 +24,9 @@ Calculadora::Calculadora(QWidget *parent) : QWidget(parent, Qt::Window)
     m_display->setFont(big);
     grid->addWidget(m_display, 0, 0, 1, 4);
 
-    const QStringList keys{u"C"_s, u"CE"_s, u"⌫"_s, u"/"_s, u"7"_s, u"8"_s, u"9"_s, u"*"_s,
-                           u"4"_s, u"5"_s,  u"6"_s, u"-"_s, u"1"_s, u"2"_s, u"3"_s, u"+"_s,
-                           u"±"_s, u"0"_s,  u","_s, u"="_s};
+    const QStringList keys{u"C"_s, u"CE"_s, u"⌫"_s, u"/"_s, u"7"_s, u"8"_s, u"9"_s,
+                           u"*"_s, u"4"_s,  u"5"_s, u"6"_s, u"-"_s, u"1"_s, u"2"_s,
+                           u"3"_s, u"+"_s,  u"±"_s, u"0"_s, u","_s, u"="_s};
     for (int i = 0; i < keys.size(); ++i) {
         auto *button = new QPushButton(keys[i], this);
         button->setObjectName(u"tecla_"_s + keys[i]);

@@ -6,7 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 const QLocale &brazil()
 {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);

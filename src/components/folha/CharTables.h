@@ -2,17 +2,18 @@
 
 #include <cstdint>
 
-namespace folha {
+namespace folha
+{
 
 // Character tables a line printer can be told to use for the bytes 128 to 255.
 enum class CodePage : std::uint8_t {
-    FileOwn,     // the file's own encoding: UTF-8, or Windows-1252 when it is not valid UTF-8
+    FileOwn, // the file's own encoding: UTF-8, or Windows-1252 when it is not valid UTF-8
     Windows1252,
     Cp437,
     Cp850,
     Cp860,
-    Brascii,     // Brazilian national standard, ISO 8859-1 with OE ligatures
-    Abicomp,     // Brazilian national standard used by Brazilian printers
+    Brascii, // Brazilian national standard, ISO 8859-1 with OE ligatures
+    Abicomp, // Brazilian national standard used by Brazilian printers
 };
 
 // The character a byte of 128..255 stands for in a table; 0 when the table has none there.

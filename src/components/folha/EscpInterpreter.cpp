@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace folha {
+namespace folha
+{
 
-namespace {
+namespace
+{
 
 constexpr unsigned char kBs = 0x08, kHt = 0x09, kLf = 0x0A, kVt = 0x0B, kFf = 0x0C, kCr = 0x0D,
                         kSo = 0x0E, kSi = 0x0F, kDc2 = 0x12, kDc4 = 0x14, kEsc = 0x1B;
@@ -122,7 +124,8 @@ qint64 EscpInterpreter::run(qint64 from, qint64 to, Listener &listener)
             break;
         case kBs: m_x = std::max(m_state.leftMargin, m_x - charWidth()); break;
         case kHt: {
-            const int step = 8 * (charWidth() / (m_state.doubleWidth || m_state.doubleWidthLine ? 2 : 1));
+            const int step =
+                8 * (charWidth() / (m_state.doubleWidth || m_state.doubleWidthLine ? 2 : 1));
             moveTo(m_state.leftMargin + (qint64(m_x - m_state.leftMargin) / step + 1) * step);
             break;
         }

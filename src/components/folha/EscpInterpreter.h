@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace folha {
+namespace folha
+{
 
 // Reads a line-printer byte stream (ESC/P and the plain control codes) and reports lines
 // and page breaks. The same machine indexes a file (collect off: it only measures) and
@@ -20,16 +21,14 @@ class EscpInterpreter final
 public:
     enum CellFlag : std::uint8_t { Bold = 1, Italic = 2, Underline = 4 };
 
-    struct Cell
-    {
+    struct Cell {
         char32_t ch;
         int x;               // horizontal units from the paper's left edge
         std::uint16_t width; // horizontal units
         std::uint8_t flags;
     };
 
-    struct Line
-    {
+    struct Line {
         int y;      // vertical units from the top of the form
         int height; // the line step in force when the line ended
         std::vector<Cell> cells;

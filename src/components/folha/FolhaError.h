@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace folha {
+namespace folha
+{
 
 // The component raises with its own source text, so it heads the chain as an outside
 // component's does.

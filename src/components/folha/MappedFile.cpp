@@ -10,20 +10,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace folha {
+namespace folha
+{
 
-namespace {
+namespace
+{
 
 // The live mappings, read by the signal handler: plain atomics, no locks.
-struct Slot
-{
+struct Slot {
     std::atomic<std::uintptr_t> begin{0};
     std::atomic<std::uintptr_t> end{0};
     std::atomic<bool> stale{false};
 };
 std::array<Slot, 64> g_slots;
 std::mutex g_slotsMutex; // only for taking and giving back slots, never in the handler
-struct sigaction g_previous {};
+struct sigaction g_previous {
+};
 
 void onSigbus(int signal, siginfo_t *info, void *context)
 {
@@ -33,8 +35,8 @@ void onSigbus(int signal, siginfo_t *info, void *context)
         if (begin != 0 && address >= begin && address < slot.end.load()) {
             const std::uintptr_t pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
             void *page = reinterpret_cast<void *>(address & ~(pageSize - 1));
-            if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-                != MAP_FAILED) {
+            if (mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+                MAP_FAILED) {
                 slot.stale.store(true);
                 return;
             }
@@ -46,7 +48,8 @@ void onSigbus(int signal, siginfo_t *info, void *context)
             g_previous.sa_sigaction(signal, info, context);
         return;
     }
-    if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN && g_previous.sa_handler) {
+    if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN &&
+        g_previous.sa_handler) {
         g_previous.sa_handler(signal);
         return;
     }
@@ -58,7 +61,8 @@ void installHandler()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_sigaction = onSigbus;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&action.sa_mask);

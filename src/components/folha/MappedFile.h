@@ -6,7 +6,8 @@
 
 class QFile;
 
-namespace folha {
+namespace folha
+{
 
 // A read-only mapping of a whole file that survives the file being cut short behind it.
 // Touching a page past the file's new end would kill the process with SIGBUS; here the

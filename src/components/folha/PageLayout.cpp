@@ -10,15 +10,16 @@
 #include <array>
 #include <cmath>
 
-namespace folha {
+namespace folha
+{
 
-namespace {
+namespace
+{
 
 constexpr double kMargin = 28.35; // 10 mm
 constexpr int kMinimumColumns = 80;
 
-struct MonoFont
-{
+struct MonoFont {
     QFont font;
     double advance; // per point of size
 };
@@ -63,7 +64,8 @@ void appendSpaces(TextBuffer &text, int count)
 // std::lround(double(value) / divisor) in whole numbers (halves away from zero).
 int roundedDivision(int value, int divisor)
 {
-    return value >= 0 ? (2 * value + divisor) / (2 * divisor) : -((divisor - 2 * value) / (2 * divisor));
+    return value >= 0 ? (2 * value + divisor) / (2 * divisor)
+                      : -((divisor - 2 * value) / (2 * divisor));
 }
 
 // Appends the line as plain text, one column per character of the main pitch.
@@ -191,7 +193,8 @@ pages::Page PageLayout::build(const std::vector<EscpInterpreter::Line> &lines) c
             item.text = QString(run.constData(), run.size());
             item.font = fonts[first.flags & (EscpInterpreter::Bold | EscpInterpreter::Italic)];
             item.underline = first.flags & EscpInterpreter::Underline;
-            item.stretchX = width == m_cellWidth ? m_baseStretch : width * sx / (m_advance * m_fontSize);
+            item.stretchX =
+                width == m_cellWidth ? m_baseStretch : width * sx / (m_advance * m_fontSize);
             item.alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
             page.items.push_back(std::move(item));
             i = j;

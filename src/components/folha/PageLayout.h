@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace folha {
+namespace folha
+{
 
 // Places a text report's lines on paper. The form (the widest line by the lines of the
 // longest form) is scaled to fill the paper in whichever orientation gives the larger
@@ -23,7 +24,10 @@ public:
 
     bool operator==(const PageLayout &other) const = default;
 
-    QSizeF pageSize() const { return m_landscape ? QSizeF(m_paper.height(), m_paper.width()) : m_paper; }
+    QSizeF pageSize() const
+    {
+        return m_landscape ? QSizeF(m_paper.height(), m_paper.width()) : m_paper;
+    }
     bool isLandscape() const { return m_landscape; }
     int columns() const { return m_columns; }
     double fontPointSize() const { return m_fontSize; }

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-namespace folha {
+namespace folha
+{
 
 // Positions are kept in whole units small enough for every printer step: horizontally
 // 1/360 inch (10, 12, 15, 17.1 and 20 characters per inch), vertically 1/2160 inch
@@ -18,8 +19,7 @@ inline constexpr int kCarriageEnd = 40 * kHorizontalUnitsPerInch;
 
 // Everything a page needs to know of what came before it, so that a page can be laid
 // out from its own first byte.
-struct PrinterState
-{
+struct PrinterState {
     enum class Pitch : std::uint8_t { Pica, Elite, Fifteen };
 
     Pitch pitch = Pitch::Pica;
@@ -37,12 +37,12 @@ struct PrinterState
     // drawn as printed, so they fall back to the file's own encoding; the graphic slots hold
     // code page 850, the table Brazilian printers are set to.
     std::array<CodePage, 4> tableSlots{CodePage::FileOwn, CodePage::Cp850, CodePage::FileOwn,
-                                  CodePage::Cp850};
+                                       CodePage::Cp850};
     std::uint8_t national = 0; // ESC R
 
     int lineSpacing = kVerticalUnitsPerInch / 6;
     int formLength = 66 * (kVerticalUnitsPerInch / 6);
-    int leftMargin = 0;  // horizontal units
+    int leftMargin = 0;   // horizontal units
     int definedUnit = 10; // ESC ( U, in 1/3600 inch
 
     CodePage currentTable() const { return table < 0 ? CodePage::FileOwn : tableSlots[table]; }

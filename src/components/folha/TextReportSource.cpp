@@ -11,9 +11,11 @@
 
 #include <sys/stat.h>
 
-namespace folha {
+namespace folha
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 kBinaryProbe = 4096;
 
@@ -52,7 +54,8 @@ private:
     TextReportSource &m_source;
 };
 
-namespace {
+namespace
+{
 
 class RenderListener final : public EscpInterpreter::Listener
 {
@@ -91,11 +94,13 @@ void TextReportSource::load(const QString &path)
     if (!info.exists())
         raise(FileNotFound, QStringLiteral("O arquivo '%1' não foi encontrado.").arg(shown(path)));
     if (info.isDir())
-        raise(FileAccess, QStringLiteral("'%1' é uma pasta, não um arquivo de relatório.").arg(shown(path)));
+        raise(FileAccess,
+              QStringLiteral("'%1' é uma pasta, não um arquivo de relatório.").arg(shown(path)));
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         raise(FileAccess, QStringLiteral("Não foi possível ler o arquivo '%1'.").arg(shown(path)));
-    struct stat stamp {};
+    struct stat stamp {
+    };
     if (::fstat(m_file.handle(), &stamp) == 0) {
         m_stampSize = stamp.st_size;
         m_stampTime = modificationTime(stamp);
@@ -107,8 +112,9 @@ void TextReportSource::load(const QString &path)
         m_size = m_copy.size();
     }
     if (isBinary())
-        raise(NotATextReport, QStringLiteral("O arquivo '%1' não é um relatório em texto: contém dados binários.")
-                                  .arg(shown(path)));
+        raise(NotATextReport,
+              QStringLiteral("O arquivo '%1' não é um relatório em texto: contém dados binários.")
+                  .arg(shown(path)));
 
     if (m_size >= 3 && std::memcmp(m_data, "\xEF\xBB\xBF", 3) == 0)
         m_begin = 3;
@@ -154,11 +160,11 @@ bool TextReportSource::map()
 // The file is as it was opened: same size and time, and no read fell past its end.
 bool TextReportSource::unchanged() const
 {
-    struct stat now {};
+    struct stat now {
+    };
     if (::fstat(m_file.handle(), &now) != 0)
         return false;
-    return now.st_size == m_stampSize && modificationTime(now) == m_stampTime
-           && !m_mapping.stale();
+    return now.st_size == m_stampSize && modificationTime(now) == m_stampTime && !m_mapping.stale();
 }
 
 // Called with the lock held: stops the reading for good.

@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace folha {
+namespace folha
+{
 
 // The pages of a line-printer text report. The file is memory-mapped and indexed in one
 // streaming pass: the first slice at once, the rest in slices from the event loop, each
@@ -49,8 +50,7 @@ public:
     static constexpr qint64 kSlice = 4 << 20;
 
 private:
-    struct PageStart
-    {
+    struct PageStart {
         qint64 offset;
         PrinterState state;
     };
@@ -69,7 +69,7 @@ private:
     QString m_path;
     QFile m_file;
     MappedFile m_mapping;
-    QByteArray m_copy; // the file's bytes when it cannot be mapped
+    QByteArray m_copy;      // the file's bytes when it cannot be mapped
     qint64 m_stampSize = 0; // what the file was when it was opened
     qint64 m_stampTime = 0;
     mutable bool m_changed = false;

@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <QSettings>
 
-namespace folha {
+namespace folha
+{
 
 TextReportWindow::TextReportWindow(std::shared_ptr<TextReportSource> source, const QString &title,
                                    QWidget *parent)

@@ -4,11 +4,13 @@
 
 #include <memory>
 
-namespace viewer {
+namespace viewer
+{
 class PageViewer;
 }
 
-namespace folha {
+namespace folha
+{
 
 class TextReportSource;
 

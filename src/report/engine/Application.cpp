@@ -3,7 +3,8 @@
 #include "Report.h"
 #include "ReportLoader.h"
 
-namespace engine {
+namespace engine
+{
 
 std::shared_ptr<Report> Application::OpenReport(const QString &fileName, int openMethod)
 {

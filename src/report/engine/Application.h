@@ -6,7 +6,8 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 

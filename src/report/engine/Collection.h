@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // A collection of engine objects counted from 1, as the classic engine counts.
 // `what` names the collection in error texts ("tabelas", "fórmulas", ...).
-template <typename T>
-class Collection final
+template <typename T> class Collection final
 {
 public:
     using Ptr = std::shared_ptr<T>;
@@ -24,11 +24,13 @@ public:
     Ptr Item(int index) const
     {
         if (index < 1 || index > Count()) {
-            raise(InvalidIndex,
-                  QStringLiteral("Índice %1 inválido: a coleção de %2 tem %3 item(ns), numerados a partir de 1.")
-                      .arg(index)
-                      .arg(m_what)
-                      .arg(Count()));
+            raise(
+                InvalidIndex,
+                QStringLiteral(
+                    "Índice %1 inválido: a coleção de %2 tem %3 item(ns), numerados a partir de 1.")
+                    .arg(index)
+                    .arg(m_what)
+                    .arg(Count()));
         }
         return m_items[static_cast<std::size_t>(index - 1)];
     }
@@ -38,7 +40,9 @@ public:
     {
         if (Ptr found = find(name))
             return found;
-        raise(InvalidIndex, QStringLiteral("Não existe item com o nome '%1' na coleção de %2.").arg(name, m_what));
+        raise(
+            InvalidIndex,
+            QStringLiteral("Não existe item com o nome '%1' na coleção de %2.").arg(name, m_what));
     }
 
     Ptr find(const QString &name) const

@@ -3,7 +3,8 @@
 #include "Collection.h"
 #include "DatabaseTable.h"
 
-namespace engine {
+namespace engine
+{
 
 // The tables a report reads.
 class Database final

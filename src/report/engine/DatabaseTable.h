@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 // One table of a report: where its rows come from.
 class DatabaseTable final

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace engine
+{
 
 // The engine raises with its own source text, so it heads the chain as an outside
 // component's does.

@@ -2,13 +2,17 @@
 
 #include <QString>
 
-namespace engine {
+namespace engine
+{
 
 // A named formula of a report; its text may be replaced before the report is laid out.
 class FormulaFieldDefinition final
 {
 public:
-    FormulaFieldDefinition(QString name, QString text) : m_name(std::move(name)), m_text(std::move(text)) {}
+    FormulaFieldDefinition(QString name, QString text)
+        : m_name(std::move(name)), m_text(std::move(text))
+    {
+    }
 
     QString Name() const { return m_name; }
     // The name as formulas refer to it: {@Name}.

@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // Reads one JSON object of the definition, naming its path in every error.
 class JsonNode
@@ -31,7 +32,8 @@ public:
     {
         raise(MalformedDefinition,
               QStringLiteral("A definição de relatório '%1' está malformada em %2: %3.")
-                  .arg(QDir::toNativeSeparators(m_file), m_path.isEmpty() ? QStringLiteral("(raiz)") : m_path, what));
+                  .arg(QDir::toNativeSeparators(m_file),
+                       m_path.isEmpty() ? QStringLiteral("(raiz)") : m_path, what));
     }
 
     void allowOnly(std::initializer_list<const char *> keys) const
@@ -49,7 +51,8 @@ public:
 
     QJsonValue value(const char *key) const { return m_object.value(QLatin1String(key)); }
 
-    QString string(const char *key, const QString &fallback = QString(), bool required = false) const
+    QString string(const char *key, const QString &fallback = QString(),
+                   bool required = false) const
     {
         const QJsonValue v = value(key);
         if (v.isUndefined()) {
@@ -98,7 +101,8 @@ public:
     {
         const double d = number(key, fallback, required);
         if (d < 0 || d > 1000000)
-            fail(QStringLiteral("a chave '%1' deve ser um número de twips entre 0 e 1000000").arg(QLatin1String(key)));
+            fail(QStringLiteral("a chave '%1' deve ser um número de twips entre 0 e 1000000")
+                     .arg(QLatin1String(key)));
         return static_cast<int>(d);
     }
 
@@ -119,14 +123,16 @@ public:
             return fallback;
         const QColor c = QColor::fromString(text);
         if (!c.isValid())
-            fail(QStringLiteral("a cor '%1' da chave '%2' não é válida (use #rrggbb)").arg(text, QLatin1String(key)));
+            fail(QStringLiteral("a cor '%1' da chave '%2' não é válida (use #rrggbb)")
+                     .arg(text, QLatin1String(key)));
         return c;
     }
 
     JsonNode child(const char *key, bool required = false) const
     {
         const QJsonValue v = value(key);
-        const QString path = m_path.isEmpty() ? QLatin1String(key) : m_path + u'.' + QLatin1String(key);
+        const QString path =
+            m_path.isEmpty() ? QLatin1String(key) : m_path + u'.' + QLatin1String(key);
         if (v.isUndefined()) {
             if (required)
                 fail(QStringLiteral("falta a chave obrigatória '%1'").arg(QLatin1String(key)));
@@ -149,7 +155,8 @@ public:
         if (!v.isArray())
             fail(QStringLiteral("a chave '%1' deve ser uma lista [ ]").arg(QLatin1String(key)));
         const QJsonArray array = v.toArray();
-        const QString base = m_path.isEmpty() ? QLatin1String(key) : m_path + u'.' + QLatin1String(key);
+        const QString base =
+            m_path.isEmpty() ? QLatin1String(key) : m_path + u'.' + QLatin1String(key);
         for (qsizetype i = 0; i < array.size(); ++i) {
             const QString path = QStringLiteral("%1[%2]").arg(base).arg(i);
             if (!array.at(i).isObject())

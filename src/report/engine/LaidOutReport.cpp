@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace engine {
+namespace engine
+{
 
 LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent,
                              const std::function<bool(int percent)> &progress)

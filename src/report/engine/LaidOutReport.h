@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 class PageStore;
 class Report;

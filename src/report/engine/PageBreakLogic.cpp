@@ -4,7 +4,8 @@
 
 #include <utility>
 
-namespace engine {
+namespace engine
+{
 
 using Placement = PageBreakLogic::Placement;
 using Decision = PageBreakLogic::Decision;
@@ -25,7 +26,8 @@ Placement Placement::wholeGroup(int level, int records, std::vector<int> groupsI
     return p;
 }
 
-Placement Placement::bodySection(double height, double extent, int headerLevel, bool keepTogether, bool newPageBefore)
+Placement Placement::bodySection(double height, double extent, int headerLevel, bool keepTogether,
+                                 bool newPageBefore)
 {
     Placement p;
     p.height = height;
@@ -103,15 +105,18 @@ Decision PageBreakLogic::groupStart(const PageCursor &cursor, const Placement &n
     double needed = keepWithFirstDetail(next.level);
     if (group(next.level).keepTogether) {
         needed = next.records * m_heights.details;
-        for (std::size_t l = static_cast<std::size_t>(next.level); l < m_heights.groups.size(); ++l) {
+        for (std::size_t l = static_cast<std::size_t>(next.level); l < m_heights.groups.size();
+             ++l) {
             const std::size_t inside = l - static_cast<std::size_t>(next.level);
             Q_ASSERT(inside < next.groupsInside.size());
-            needed += next.groupsInside[inside] * (m_heights.groups[l].headerHeight + m_heights.groups[l].footerHeight);
+            needed += next.groupsInside[inside] *
+                      (m_heights.groups[l].headerHeight + m_heights.groups[l].footerHeight);
         }
         if (needed > m_bottom - m_heights.top)
             needed = m_heights.details + group(next.level).headerHeight;
     }
-    return cursor.bodyOnPage && exceeds(cursor.y + needed, m_bottom) ? Decision::NewPage : Decision::Place;
+    return cursor.bodyOnPage && exceeds(cursor.y + needed, m_bottom) ? Decision::NewPage
+                                                                     : Decision::Place;
 }
 
 // A body section goes to a new page when one was asked for (after the last section, or
@@ -127,20 +132,23 @@ Decision PageBreakLogic::section(const PageCursor &cursor, const Placement &next
         if (cursor.breakPending || (next.newPageBefore && cursor.bodyOnPage))
             return Decision::NewPage;
         const double keepWith = next.level >= 0 ? keepWithFirstDetail(next.level + 1) : 0;
-        if (cursor.bodyOnPage && exceeds(cursor.y + next.extent + keepWith, m_bottom)
-            && (next.keepTogether || exceeds(cursor.y + next.height + keepWith, m_bottom)))
+        if (cursor.bodyOnPage && exceeds(cursor.y + next.extent + keepWith, m_bottom) &&
+            (next.keepTogether || exceeds(cursor.y + next.height + keepWith, m_bottom)))
             return Decision::NewPage;
     }
-    return exceeds(cursor.y + next.height, limit(next.where)) ? Decision::Overflow : Decision::Place;
+    return exceeds(cursor.y + next.height, limit(next.where)) ? Decision::Overflow
+                                                              : Decision::Place;
 }
 
 // A subreport line that does not fit goes on under the headers of the next page, unless
 // nothing but those headers stands above it already.
 Decision PageBreakLogic::subreportLine(const PageCursor &cursor, const Placement &next) const
 {
-    if (next.where == Where::Body && exceeds(cursor.y + next.height, m_bottom) && exceeds(cursor.y, cursor.bodyTop))
+    if (next.where == Where::Body && exceeds(cursor.y + next.height, m_bottom) &&
+        exceeds(cursor.y, cursor.bodyTop))
         return Decision::NewPage;
-    return exceeds(cursor.y + next.height, limit(next.where)) ? Decision::Overflow : Decision::Place;
+    return exceeds(cursor.y + next.height, limit(next.where)) ? Decision::Overflow
+                                                              : Decision::Place;
 }
 
 } // namespace engine

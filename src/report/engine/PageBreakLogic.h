@@ -2,12 +2,12 @@
 
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // Where the page being filled stands. Heights and places are in points from the top edge of
 // the sheet.
-struct PageCursor
-{
+struct PageCursor {
     double y = 0;              // where the next section goes
     double bodyTop = 0;        // below the page header and any repeated group headers
     bool bodyOnPage = false;   // the page holds a body section (or the report header)
@@ -41,16 +41,14 @@ public:
     // too tall; anything within this many points of fitting fits.
     static constexpr double kTolerance = 0.01;
 
-    struct Group
-    {
+    struct Group {
         double headerHeight = 0; // every header section of the group
         double footerHeight = 0; // every footer section of the group
         bool keepTogether = false;
         bool repeatHeader = false;
     };
 
-    struct Heights
-    {
+    struct Heights {
         double top = 0;                  // the top margin
         double pageBottom = 0;           // where the bottom margin starts
         std::vector<double> pageFooters; // the page footers that take room on every page
@@ -64,8 +62,7 @@ public:
     enum class Where { Body, PageTop, PageFoot };
 
     // What the paginator is about to place.
-    struct Placement
-    {
+    struct Placement {
         enum class Kind { GroupStart, Section, SubreportLine };
         Kind kind = Kind::Section;
         Where where = Where::Body;
@@ -83,8 +80,8 @@ public:
         static Placement groupStart(int level);
         static Placement wholeGroup(int level, int records, std::vector<int> groupsInside);
         // A body section; `headerLevel` is the group of a group header, -1 for the others.
-        static Placement bodySection(double height, double extent, int headerLevel, bool keepTogether,
-                                     bool newPageBefore);
+        static Placement bodySection(double height, double extent, int headerLevel,
+                                     bool keepTogether, bool newPageBefore);
         // A section that stands where the page puts it; `headerLevel` is the group of a
         // repeated group header, -1 for the others.
         static Placement fixed(double height, Where where, int headerLevel = -1);
@@ -113,7 +110,10 @@ private:
     Decision section(const PageCursor &cursor, const Placement &next) const;
     Decision subreportLine(const PageCursor &cursor, const Placement &next) const;
     double keepWithFirstDetail(int fromLevel) const;
-    double limit(Where where) const { return where == Where::PageFoot ? m_heights.pageBottom : m_bottom; }
+    double limit(Where where) const
+    {
+        return where == Where::PageFoot ? m_heights.pageBottom : m_bottom;
+    }
     static bool exceeds(double end, double limit) { return end > limit + kTolerance; }
 
     Heights m_heights;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
 pages::DrawItem PageStore::drawItem(const Item &item) const
 {

@@ -8,15 +8,15 @@
 
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // Laid-out pages kept compact: each item holds its place, its text and the number of a
 // shared style (font, colours, picture), so memory follows the pages, not the styles.
 class PageStore final
 {
 public:
-    struct Item
-    {
+    struct Item {
         float x = 0;
         float y = 0;
         float width = 0;
@@ -29,8 +29,7 @@ public:
     explicit PageStore(QSizeF pageSize = {}) : m_pageSize(pageSize) {}
 
     // The style of `key` (an object or section), made by `make` the first time.
-    template <typename Make>
-    int style(const void *key, Make &&make)
+    template <typename Make> int style(const void *key, Make &&make)
     {
         const auto it = m_styleOf.constFind(key);
         if (it != m_styleOf.cend())

@@ -6,10 +6,13 @@
 #include <QDateTime>
 #include <QLocale>
 
-namespace engine {
+namespace engine
+{
 
-ParameterFieldDefinition::ParameterFieldDefinition(QString name, ValueType type, QString prompt, QVariant defaultValue)
-    : m_name(std::move(name)), m_type(type), m_prompt(std::move(prompt)), m_default(std::move(defaultValue))
+ParameterFieldDefinition::ParameterFieldDefinition(QString name, ValueType type, QString prompt,
+                                                   QVariant defaultValue)
+    : m_name(std::move(name)), m_type(type), m_prompt(std::move(prompt)),
+      m_default(std::move(defaultValue))
 {
 }
 
@@ -21,8 +24,9 @@ void ParameterFieldDefinition::SetCurrentValue(const QVariant &value)
     }
     const QVariant converted = convert(value, m_type);
     if (!converted.isValid()) {
-        raise(InvalidArgument, QStringLiteral("O valor '%1' não serve para o parâmetro '%2', que é do tipo %3.")
-                                   .arg(value.toString(), m_name, typeName(m_type)));
+        raise(InvalidArgument,
+              QStringLiteral("O valor '%1' não serve para o parâmetro '%2', que é do tipo %3.")
+                  .arg(value.toString(), m_name, typeName(m_type)));
     }
     m_current = converted;
 }
@@ -33,8 +37,7 @@ QVariant ParameterFieldDefinition::convert(const QVariant &value, ValueType type
     const int id = value.metaType().id();
     const bool isText = id == QMetaType::QString;
     switch (type) {
-    case ValueType::String:
-        return value.toString();
+    case ValueType::String: return value.toString();
     case ValueType::Number:
     case ValueType::Currency: {
         if (isText) {
@@ -46,7 +49,8 @@ QVariant ParameterFieldDefinition::convert(const QVariant &value, ValueType type
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
-        return ok && id != QMetaType::QDate && id != QMetaType::QDateTime ? QVariant(d) : QVariant();
+        return ok && id != QMetaType::QDate && id != QMetaType::QDateTime ? QVariant(d)
+                                                                          : QVariant();
     }
     case ValueType::Date:
     case ValueType::DateTime: {
@@ -90,18 +94,12 @@ QVariant ParameterFieldDefinition::convert(const QVariant &value, ValueType type
 QString ParameterFieldDefinition::typeName(ValueType type)
 {
     switch (type) {
-    case ValueType::String:
-        return QStringLiteral("texto");
-    case ValueType::Number:
-        return QStringLiteral("número");
-    case ValueType::Currency:
-        return QStringLiteral("moeda");
-    case ValueType::Date:
-        return QStringLiteral("data");
-    case ValueType::DateTime:
-        return QStringLiteral("data e hora");
-    case ValueType::Boolean:
-        return QStringLiteral("lógico");
+    case ValueType::String: return QStringLiteral("texto");
+    case ValueType::Number: return QStringLiteral("número");
+    case ValueType::Currency: return QStringLiteral("moeda");
+    case ValueType::Date: return QStringLiteral("data");
+    case ValueType::DateTime: return QStringLiteral("data e hora");
+    case ValueType::Boolean: return QStringLiteral("lógico");
     }
     return {};
 }

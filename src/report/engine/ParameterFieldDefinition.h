@@ -3,7 +3,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace engine {
+namespace engine
+{
 
 // A parameter of a report: a value the caller gives before the report is laid out.
 class ParameterFieldDefinition final

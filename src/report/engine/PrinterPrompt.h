@@ -4,7 +4,8 @@
 
 class QPrinter;
 
-namespace engine {
+namespace engine
+{
 
 // Lets the user set up the printer of a print-out (printer, copies) before it starts; false
 // when the user cancels. The layer with windows answers with the print dialog: the engine

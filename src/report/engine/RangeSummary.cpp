@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 bool RangeSummary::Less::operator()(const QVariant &a, const QVariant &b) const
 {
@@ -16,10 +17,10 @@ bool RangeSummary::Less::operator()(const QVariant &a, const QVariant &b) const
 RangeSummary::RangeSummary(const QString &function, QString name) : m_name(std::move(name))
 {
     static const std::pair<const char *, Function> names[] = {
-        {"Sum", Function::Sum},           {"Count", Function::Count},
-        {"Average", Function::Average},   {"Minimum", Function::Minimum},
-        {"Maximum", Function::Maximum},   {"DistinctCount", Function::DistinctCount},
-        {"Median", Function::Median},     {"StdDev", Function::StdDev},
+        {"Sum", Function::Sum},         {"Count", Function::Count},
+        {"Average", Function::Average}, {"Minimum", Function::Minimum},
+        {"Maximum", Function::Maximum}, {"DistinctCount", Function::DistinctCount},
+        {"Median", Function::Median},   {"StdDev", Function::StdDev},
     };
     m_function = Function::Sum;
     for (const auto &[text, f] : names) {
@@ -71,7 +72,8 @@ void RangeSummary::add(const QVariant &value)
     default: break;
     }
     if (!isNumericVariant(value))
-        raise(FormulaEvaluation, QStringLiteral("O resumo %1 soma um valor que não é número: '%2'.").arg(m_name, value.toString()));
+        raise(FormulaEvaluation, QStringLiteral("O resumo %1 soma um valor que não é número: '%2'.")
+                                     .arg(m_name, value.toString()));
     const double x = value.toDouble();
     m_sum += x;
     const double delta = x - m_mean;
@@ -104,7 +106,8 @@ QVariant RangeSummary::result() const
     case Function::Median:
         if (m_lower.empty())
             return {};
-        return m_lower.size() > m_upper.size() ? m_lower.top() : (m_lower.top() + m_upper.top()) / 2;
+        return m_lower.size() > m_upper.size() ? m_lower.top()
+                                               : (m_lower.top() + m_upper.top()) / 2;
     case Function::StdDev: // of a sample: undefined for fewer than two values
         return m_count > 1 ? QVariant(std::sqrt(m_squares / double(m_count - 1))) : QVariant();
     }

@@ -8,7 +8,8 @@
 #include <set>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // A summary of one value over consecutive records (positions first..last), for the summary
 // objects the layout computes itself: running totals, which grow one record at a time, and
@@ -26,8 +27,7 @@ public:
 
 private:
     enum class Function { Sum, Count, Average, Minimum, Maximum, DistinctCount, Median, StdDev };
-    struct Less
-    {
+    struct Less {
         bool operator()(const QVariant &a, const QVariant &b) const;
     };
 

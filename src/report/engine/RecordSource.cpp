@@ -7,9 +7,11 @@
 
 #include <QHash>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 QString keyOf(const QVariant &value)
 {
@@ -50,18 +52,22 @@ void RecordSource::load(const Report &report)
         const int from = indexOf(link.fromTable);
         const int to = indexOf(link.toTable);
         if (!m_tables[from])
-            raise(DatabaseError, QStringLiteral("A ligação %1.%2 → %3.%4 parte de uma tabela que ainda não está ligada à tabela principal '%5'.")
-                                     .arg(link.fromTable, link.fromField, link.toTable, link.toField, m_names[0]));
+            raise(DatabaseError,
+                  QStringLiteral("A ligação %1.%2 → %3.%4 parte de uma tabela que ainda não está "
+                                 "ligada à tabela principal '%5'.")
+                      .arg(link.fromTable, link.fromField, link.toTable, link.toField, m_names[0]));
         if (m_tables[to])
-            raise(DatabaseError, QStringLiteral("A tabela '%1' é ligada mais de uma vez.").arg(link.toTable));
+            raise(DatabaseError,
+                  QStringLiteral("A tabela '%1' é ligada mais de uma vez.").arg(link.toTable));
         m_tables[to] = TableReader::read(report, *tables.Item(to + 1));
         const RowSet &fromRows = *m_tables[from];
         const RowSet &toRows = *m_tables[to];
         const int fromColumn = fromRows.columnIndex(link.fromField);
         const int toColumn = toRows.columnIndex(link.toField);
         if (fromColumn < 0 || toColumn < 0) {
-            raise(DatabaseError, QStringLiteral("A ligação %1.%2 → %3.%4 usa um campo que não existe.")
-                                     .arg(link.fromTable, link.fromField, link.toTable, link.toField));
+            raise(DatabaseError,
+                  QStringLiteral("A ligação %1.%2 → %3.%4 usa um campo que não existe.")
+                      .arg(link.fromTable, link.fromField, link.toTable, link.toField));
         }
         QHash<QString, int> index;
         for (int r = toRows.rowCount() - 1; r >= 0; --r) {
@@ -74,7 +80,8 @@ void RecordSource::load(const Report &report)
             if (fromRow < 0)
                 continue;
             const QString key = keyOf(fromRows.value(fromRow, fromColumn));
-            m_rows[static_cast<std::size_t>(rec) * count + to] = key.isNull() ? -1 : index.value(key, -1);
+            m_rows[static_cast<std::size_t>(rec) * count + to] =
+                key.isNull() ? -1 : index.value(key, -1);
         }
     }
 }
@@ -85,15 +92,20 @@ RecordSource::Slot RecordSource::resolve(const QString &table, const QString &fi
         if (m_names[i].compare(table, Qt::CaseInsensitive) != 0)
             continue;
         if (!m_tables[i]) {
-            raise(FormulaEvaluation, QStringLiteral("A tabela '%1' não está ligada à tabela principal '%2' (veja 'links').")
-                                         .arg(table, m_names[0]));
+            raise(FormulaEvaluation,
+                  QStringLiteral(
+                      "A tabela '%1' não está ligada à tabela principal '%2' (veja 'links').")
+                      .arg(table, m_names[0]));
         }
         const int column = m_tables[i]->columnIndex(field);
         if (column < 0)
-            raise(FormulaEvaluation, QStringLiteral("O campo {%1.%2} não existe na tabela '%1'.").arg(table, field));
+            raise(FormulaEvaluation,
+                  QStringLiteral("O campo {%1.%2} não existe na tabela '%1'.").arg(table, field));
         return {i, column};
     }
-    raise(FormulaEvaluation, QStringLiteral("O campo {%1.%2} se refere a uma tabela que o relatório não tem.").arg(table, field));
+    raise(FormulaEvaluation,
+          QStringLiteral("O campo {%1.%2} se refere a uma tabela que o relatório não tem.")
+              .arg(table, field));
 }
 
 const QVariant &RecordSource::value(int record, Slot slot) const

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 class RowSet;
@@ -16,8 +17,7 @@ class RowSet;
 class RecordSource final
 {
 public:
-    struct Slot
-    {
+    struct Slot {
         int table = -1;
         int column = -1;
     };

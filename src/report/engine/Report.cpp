@@ -7,7 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace engine {
+namespace engine
+{
 
 Report::Report()
     : m_sections(QStringLiteral("seções")), m_formulas(QStringLiteral("fórmulas")),
@@ -21,7 +22,8 @@ std::shared_ptr<Report> Report::OpenSubreport(const QString &name) const
         if (sub->m_name == name)
             return sub;
     }
-    raise(InvalidIndex, QStringLiteral("O relatório não tem um sub-relatório com o nome '%1'.").arg(name));
+    raise(InvalidIndex,
+          QStringLiteral("O relatório não tem um sub-relatório com o nome '%1'.").arg(name));
 }
 
 void Report::SelectPrinter(const QString &driver, const QString &device, const QString &port)
@@ -37,11 +39,13 @@ void Report::PrintOut(bool promptUser)
     if (m_printerDevice.isEmpty()) {
         info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            raise(PrintError, QStringLiteral("Nenhuma impressora está disponível para imprimir o relatório."));
+            raise(PrintError,
+                  QStringLiteral("Nenhuma impressora está disponível para imprimir o relatório."));
     } else {
         info = QPrinterInfo::printerInfo(m_printerDevice);
         if (info.isNull())
-            raise(PrintError, QStringLiteral("A impressora '%1' não foi encontrada.").arg(m_printerDevice));
+            raise(PrintError,
+                  QStringLiteral("A impressora '%1' não foi encontrada.").arg(m_printerDevice));
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);

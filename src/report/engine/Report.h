@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-
-namespace engine {
+namespace engine
+{
 
 // An open report definition (main report or subreport). Held by std::shared_ptr: every
 // window or helper that shows it keeps it open.

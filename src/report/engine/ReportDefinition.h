@@ -4,25 +4,23 @@
 #include <QSizeF>
 #include <QString>
 
-namespace engine {
+namespace engine
+{
 
 // Plain values of a report definition.
 
-struct PageSetup
-{
-    QSizeF size{11906, 16838};     // twips, as the page stands (A4 portrait)
+struct PageSetup {
+    QSizeF size{11906, 16838};             // twips, as the page stands (A4 portrait)
     QMarginsF margins{720, 720, 720, 720}; // twips
     bool landscape = false;
 };
 
-struct SortField
-{
+struct SortField {
     QString field; // formula text, such as {Vendas.Data}
     bool descending = false;
 };
 
-struct GroupDefinition
-{
+struct GroupDefinition {
     QString field; // formula text the records are grouped by, such as {Regioes.Nome}
     bool descending = false;
     bool keepTogether = false;
@@ -33,8 +31,7 @@ struct GroupDefinition
 };
 
 // Rows of `toTable` are looked up by `fromTable.fromField == toTable.toField`.
-struct TableLink
-{
+struct TableLink {
     QString fromTable;
     QString fromField;
     QString toTable;

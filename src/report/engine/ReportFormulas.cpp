@@ -2,9 +2,11 @@
 
 #include "Report.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 void keep(std::vector<int> &table, int id, int formula)
 {
@@ -34,7 +36,8 @@ ReportFormulas::ReportFormulas(const Report &report)
 {
     // The order settles which of two formulas of the same name gets a "#2" in its messages.
     for (const auto &definition : report.FormulaFields())
-        m_named.insert(definition->Name().toLower(), add(u'@' + definition->Name(), definition->Text()));
+        m_named.insert(definition->Name().toLower(),
+                       add(u'@' + definition->Name(), definition->Text()));
     if (!report.m_selection.trimmed().isEmpty())
         m_selection = add(QStringLiteral("seleção de registros"), report.m_selection);
     for (const GroupDefinition &group : report.m_groups)
@@ -45,14 +48,17 @@ ReportFormulas::ReportFormulas(const Report &report)
         if (!section->m_suppressWhen.trimmed().isEmpty())
             keep(m_ofSection, section->m_id, add(section->Name(), section->m_suppressWhen));
         for (const SectionCondition &condition : section->m_conditions)
-            listFor(m_sectionConditions, section->m_id).push_back(add(section->Name(), condition.when));
+            listFor(m_sectionConditions, section->m_id)
+                .push_back(add(section->Name(), condition.when));
         for (const auto &object : section->ReportObjects()) {
             if (object->Kind() == ReportObject::Field && !object->m_expression.isEmpty())
                 keep(m_ofObject, object->m_id, add(object->Name(), object->m_expression));
             if (!object->m_suppressWhen.trimmed().isEmpty())
-                keep(m_objectSuppression, object->m_id, add(object->Name(), object->m_suppressWhen));
+                keep(m_objectSuppression, object->m_id,
+                     add(object->Name(), object->m_suppressWhen));
             for (const ObjectCondition &condition : object->m_conditions)
-                listFor(m_objectConditions, object->m_id).push_back(add(object->Name(), condition.when));
+                listFor(m_objectConditions, object->m_id)
+                    .push_back(add(object->Name(), condition.when));
             if (object->m_links.empty())
                 continue;
             if (m_links.size() <= static_cast<std::size_t>(object->m_id))

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 class ReportObject;
@@ -43,9 +44,12 @@ public:
 
     // The formula field {@name} (any case), or -1.
     int named(const QString &name) const { return m_named.value(name.toLower(), -1); }
-    int selection() const { return m_selection; }                              // -1 when every record is kept
-    const std::vector<int> &groups() const { return m_groups; }                // outermost first
-    const std::vector<std::pair<int, bool>> &sorts() const { return m_sorts; } // formula, descending
+    int selection() const { return m_selection; }               // -1 when every record is kept
+    const std::vector<int> &groups() const { return m_groups; } // outermost first
+    const std::vector<std::pair<int, bool>> &sorts() const
+    {
+        return m_sorts;
+    } // formula, descending
     bool usesTotalPageCount() const { return m_usesTotalPages; }
 
 private:
@@ -54,12 +58,12 @@ private:
     int store(Formula formula);
 
     std::vector<Formula> m_formulas;
-    QHash<QString, int> m_byName;          // by the unique name
-    QHash<QString, int> m_named;           // formula fields, by lower-case name
-    std::vector<int> m_ofObject;           // by object id; -1 for none
-    std::vector<int> m_ofSection;          // by section id; -1 for none
-    std::vector<std::vector<int>> m_links; // by object id, one per link
-    std::vector<int> m_objectSuppression;  // by object id; -1 for none
+    QHash<QString, int> m_byName;                      // by the unique name
+    QHash<QString, int> m_named;                       // formula fields, by lower-case name
+    std::vector<int> m_ofObject;                       // by object id; -1 for none
+    std::vector<int> m_ofSection;                      // by section id; -1 for none
+    std::vector<std::vector<int>> m_links;             // by object id, one per link
+    std::vector<int> m_objectSuppression;              // by object id; -1 for none
     std::vector<std::vector<int>> m_objectConditions;  // by object id, one per condition
     std::vector<std::vector<int>> m_sectionConditions; // by section id, one per condition
     std::vector<int> m_groups;

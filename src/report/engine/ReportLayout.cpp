@@ -8,9 +8,11 @@
 #include "SectionWalker.h"
 #include "formula/Interruption.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using Decision = PageBreakLogic::Decision;
 using Placement = PageBreakLogic::Placement;
@@ -51,10 +53,10 @@ PageBreakLogic::Heights heightsOf(const Report &report, const SectionOrder &orde
 class Paginator final : public SectionWalker
 {
 public:
-    Paginator(const Report &report, ReportRun &run, PageStore &store, const QDateTime &printTime, int totalPages,
-              bool draw)
-        : m_run(run), m_sections(run.sections()), m_logic(heightsOf(report, run.sections())), m_store(store),
-          m_renderer(store, printTime), m_totalPages(totalPages), m_draw(draw)
+    Paginator(const Report &report, ReportRun &run, PageStore &store, const QDateTime &printTime,
+              int totalPages, bool draw)
+        : m_run(run), m_sections(run.sections()), m_logic(heightsOf(report, run.sections())),
+          m_store(store), m_renderer(store, printTime), m_totalPages(totalPages), m_draw(draw)
     {
         const PageSetup &page = report.m_page;
         m_left = points(int(page.margins.left()));
@@ -104,23 +106,27 @@ protected:
         m_position = position;
         if (m_renderer.suppressed(m_run, section, position))
             return;
-        const double height = points(section.m_height) + m_renderer.growth(m_run, section, position);
-        const std::vector<SectionRenderer::SubreportBlock> blocks = m_renderer.subreports(m_run, section, position);
+        const double height =
+            points(section.m_height) + m_renderer.growth(m_run, section, position);
+        const std::vector<SectionRenderer::SubreportBlock> blocks =
+            m_renderer.subreports(m_run, section, position);
         double extent = height;
         for (const auto &block : blocks)
             extent = std::max(extent, block.top + block.height);
-        const int headerLevel = section.m_area == Section::Area::GroupHeader ? section.m_group - 1 : -1;
+        const int headerLevel =
+            section.m_area == Section::Area::GroupHeader ? section.m_group - 1 : -1;
         put(section, position,
-            Placement::bodySection(height, extent, headerLevel, section.m_keepTogether, section.m_newPageBefore),
+            Placement::bodySection(height, extent, headerLevel, section.m_keepTogether,
+                                   section.m_newPageBefore),
             blocks);
         m_cursor.bodyOnPage = true;
         if (section.m_newPageAfter)
             m_cursor.breakPending = true;
         // Running totals count a record once its details are on a page (its group footer,
         // when the report has no details).
-        if (position >= 0
-            && (section.m_area == Section::Area::Details
-                || (section.m_area == Section::Area::GroupFooter && m_sections.details().empty()))) {
+        if (position >= 0 &&
+            (section.m_area == Section::Area::Details ||
+             (section.m_area == Section::Area::GroupFooter && m_sections.details().empty()))) {
             SectionRenderer::PageRecords &records = m_renderer.pageRecords();
             if (records.first < 0)
                 records.first = position;
@@ -302,7 +308,8 @@ private:
         constexpr int kStep = 1000; // often enough to feel live, rare enough to cost nothing
         if (!m_progress || (position + 1) % kStep != 0)
             return;
-        const int percent = m_progressFrom + int(qint64(m_progressTo - m_progressFrom) * (position + 1) / count);
+        const int percent =
+            m_progressFrom + int(qint64(m_progressTo - m_progressFrom) * (position + 1) / count);
         if (!m_progress(percent))
             Interruption::raiseCancelled();
     }

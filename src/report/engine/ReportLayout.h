@@ -9,7 +9,8 @@
 #include <functional>
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 
@@ -19,8 +20,7 @@ class Report;
 class ReportLayout final
 {
 public:
-    struct Result
-    {
+    struct Result {
         std::unique_ptr<PageStore> pages;
         QList<pages::GroupEntry> groups;
     };
@@ -30,7 +30,8 @@ public:
     // Interruption scopes of its thread.
     using Progress = std::function<bool(int percent)>;
 
-    static Result layOut(const Report &report, const QDateTime &printTime = QDateTime::currentDateTime(),
+    static Result layOut(const Report &report,
+                         const QDateTime &printTime = QDateTime::currentDateTime(),
                          const Progress &progress = {});
 };
 

@@ -18,9 +18,11 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 QString parseErrorText(QJsonParseError::ParseError error)
 {
@@ -33,28 +35,22 @@ QString parseErrorText(QJsonParseError::ParseError error)
         return QStringLiteral("uma lista não foi fechada com ']'");
     case QJsonParseError::MissingValueSeparator:
         return QStringLiteral("falta ',' entre dois valores");
-    case QJsonParseError::IllegalValue:
-        return QStringLiteral("valor inválido");
+    case QJsonParseError::IllegalValue: return QStringLiteral("valor inválido");
     case QJsonParseError::TerminationByNumber:
         return QStringLiteral("o texto termina no meio de um número");
-    case QJsonParseError::IllegalNumber:
-        return QStringLiteral("número inválido");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("número inválido");
     case QJsonParseError::IllegalEscapeSequence:
         return QStringLiteral("sequência de escape inválida");
-    case QJsonParseError::IllegalUTF8String:
-        return QStringLiteral("texto que não está em UTF-8");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("texto que não está em UTF-8");
     case QJsonParseError::UnterminatedString:
         return QStringLiteral("um texto não foi fechado com aspas");
     case QJsonParseError::MissingObject:
         return QStringLiteral("esperava um valor ou um objeto aqui (há uma vírgula sobrando?)");
-    case QJsonParseError::DeepNesting:
-        return QStringLiteral("aninhamento profundo demais");
-    case QJsonParseError::DocumentTooLarge:
-        return QStringLiteral("documento grande demais");
+    case QJsonParseError::DeepNesting: return QStringLiteral("aninhamento profundo demais");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("documento grande demais");
     case QJsonParseError::GarbageAtEnd:
         return QStringLiteral("há texto depois do fim da definição");
-    case QJsonParseError::NoError:
-        break;
+    case QJsonParseError::NoError: break;
     }
     return QStringLiteral("erro de sintaxe");
 }
@@ -72,16 +68,20 @@ std::shared_ptr<T> findIgnoringCase(const Collection<T> &items, const QString &n
 class Loader
 {
 public:
-    Loader(QString fileName, QString folder) : m_file(std::move(fileName)), m_folder(std::move(folder)) {}
+    Loader(QString fileName, QString folder)
+        : m_file(std::move(fileName)), m_folder(std::move(folder))
+    {
+    }
 
     std::shared_ptr<Report> load(const QJsonObject &root)
     {
         const JsonNode node(m_file, root, QString());
-        node.allowOnly({"format", "version", "title", "page", "tables", "links", "selection", "sort", "groups",
-                        "formulas", "parameters", "sections", "subreports"});
+        node.allowOnly({"format", "version", "title", "page", "tables", "links", "selection",
+                        "sort", "groups", "formulas", "parameters", "sections", "subreports"});
         const QString format = node.string("format");
         if (!format.isEmpty() && format != u"zvprelo-report")
-            node.fail(QStringLiteral("o formato '%1' não é conhecido (use \"zvprelo-report\")").arg(format));
+            node.fail(QStringLiteral("o formato '%1' não é conhecido (use \"zvprelo-report\")")
+                          .arg(format));
         if (node.number("version", 1) != 1)
             node.fail(QStringLiteral("só a versão 1 do formato é conhecida"));
         auto report = std::make_shared<Report>();
@@ -91,12 +91,13 @@ public:
         readPage(node.child("page"), report->m_page);
 
         for (const JsonNode &sub : node.list("subreports")) {
-            sub.allowOnly({"name", "tables", "links", "selection", "sort", "groups", "formulas", "parameters",
-                           "sections"});
+            sub.allowOnly({"name", "tables", "links", "selection", "sort", "groups", "formulas",
+                           "parameters", "sections"});
             auto subreport = std::make_shared<Report>();
             subreport->m_name = sub.requiredString("name");
             if (findSubreport(report->m_subreports, subreport->m_name))
-                sub.fail(QStringLiteral("já existe um sub-relatório com o nome '%1'").arg(subreport->m_name));
+                sub.fail(QStringLiteral("já existe um sub-relatório com o nome '%1'")
+                             .arg(subreport->m_name));
             subreport->m_fileName = m_file;
             subreport->m_folder = m_folder;
             subreport->m_page = report->m_page;
@@ -109,7 +110,8 @@ public:
     }
 
 private:
-    static std::shared_ptr<Report> findSubreport(const std::vector<std::shared_ptr<Report>> &list, const QString &name)
+    static std::shared_ptr<Report> findSubreport(const std::vector<std::shared_ptr<Report>> &list,
+                                                 const QString &name)
     {
         for (const auto &sub : list) {
             if (sub->m_name == name)
@@ -127,18 +129,21 @@ private:
                                                  {"Letter", QSizeF(12240, 15840)},
                                                  {"Legal", QSizeF(12240, 20160)}},
                                                 QSizeF(11906, 16838));
-        page.size = QSizeF(node.twips("width", int(size.width())), node.twips("height", int(size.height())));
-        page.landscape = node.choice<bool>("orientation", {{"portrait", false}, {"landscape", true}}, false);
+        page.size = QSizeF(node.twips("width", int(size.width())),
+                           node.twips("height", int(size.height())));
+        page.landscape =
+            node.choice<bool>("orientation", {{"portrait", false}, {"landscape", true}}, false);
         if (page.landscape && page.size.width() < page.size.height())
             page.size.transpose();
         const JsonNode margins = node.child("margins");
         margins.allowOnly({"left", "top", "right", "bottom"});
-        page.margins = QMarginsF(margins.twips("left", 720), margins.twips("top", 720), margins.twips("right", 720),
-                                 margins.twips("bottom", 720));
+        page.margins = QMarginsF(margins.twips("left", 720), margins.twips("top", 720),
+                                 margins.twips("right", 720), margins.twips("bottom", 720));
         if (page.size.width() < 1440 || page.size.height() < 1440)
-            node.fail(QStringLiteral("a página deve ter pelo menos 1440 twips (uma polegada) de cada lado"));
-        if (page.margins.left() + page.margins.right() >= page.size.width() - 720
-            || page.margins.top() + page.margins.bottom() >= page.size.height() - 720)
+            node.fail(QStringLiteral(
+                "a página deve ter pelo menos 1440 twips (uma polegada) de cada lado"));
+        if (page.margins.left() + page.margins.right() >= page.size.width() - 720 ||
+            page.margins.top() + page.margins.bottom() >= page.size.height() - 720)
             node.fail(QStringLiteral("as margens não deixam espaço para o conteúdo da página"));
     }
 
@@ -149,7 +154,8 @@ private:
         Formula::parse(name, text).checkNames();
     }
 
-    void readBody(const JsonNode &node, Report &report, const std::vector<std::shared_ptr<Report>> &subreports)
+    void readBody(const JsonNode &node, Report &report,
+                  const std::vector<std::shared_ptr<Report>> &subreports)
     {
         for (const JsonNode &t : node.list("tables", true)) {
             t.allowOnly({"name", "type", "location", "table", "query"});
@@ -186,8 +192,9 @@ private:
             checkFormula(node, QStringLiteral("seleção de registros"), report.m_selection);
         for (const JsonNode &s : node.list("sort")) {
             s.allowOnly({"field", "order"});
-            SortField sort{s.requiredString("field"),
-                           s.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false)};
+            SortField sort{
+                s.requiredString("field"),
+                s.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false)};
             checkFormula(s, QStringLiteral("ordenação"), sort.field);
             report.m_sorts.push_back(sort);
         }
@@ -197,10 +204,14 @@ private:
             group.field = g.requiredString("field");
             using I = GroupDefinition::Interval;
             group.by = g.choice<I>("by",
-                                   {{"day", I::Day}, {"week", I::Week}, {"month", I::Month}, {"quarter", I::Quarter},
+                                   {{"day", I::Day},
+                                    {"week", I::Week},
+                                    {"month", I::Month},
+                                    {"quarter", I::Quarter},
                                     {"year", I::Year}},
                                    I::None);
-            group.descending = g.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false);
+            group.descending =
+                g.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false);
             group.keepTogether = g.boolean("keepTogether", false);
             group.repeatHeader = g.boolean("repeatHeader", false);
             checkFormula(g, QStringLiteral("grupo"), group.field);
@@ -248,8 +259,8 @@ private:
                     p.fail(QStringLiteral("o valor padrão não serve para um parâmetro do tipo %1")
                                .arg(ParameterFieldDefinition::typeName(type)));
             }
-            report.ParameterFields().append(
-                std::make_shared<ParameterFieldDefinition>(name, type, p.string("prompt"), fallback));
+            report.ParameterFields().append(std::make_shared<ParameterFieldDefinition>(
+                name, type, p.string("prompt"), fallback));
         }
         std::vector<std::shared_ptr<Section>> sections;
         for (const JsonNode &s : node.list("sections", true)) {
@@ -280,8 +291,9 @@ private:
     std::shared_ptr<Section> readSection(const JsonNode &node, Report &report,
                                          const std::vector<std::shared_ptr<Report>> &subreports)
     {
-        node.allowOnly({"kind", "group", "name", "height", "suppress", "suppressWhen", "newPageBefore",
-                        "newPageAfter", "keepTogether", "background", "conditions", "objects"});
+        node.allowOnly({"kind", "group", "name", "height", "suppress", "suppressWhen",
+                        "newPageBefore", "newPageAfter", "keepTogether", "background", "conditions",
+                        "objects"});
         using A = Section::Area;
         auto section = std::make_shared<Section>();
         section->m_area = node.choice<A>("kind",
@@ -296,7 +308,8 @@ private:
         if (section->m_area == A::GroupHeader || section->m_area == A::GroupFooter) {
             section->m_group = node.integer("group", 0, true);
             if (section->m_group < 1 || section->m_group > static_cast<int>(report.m_groups.size()))
-                node.fail(QStringLiteral("o grupo %1 não existe (o relatório tem %2 grupo(s), numerados a partir de 1)")
+                node.fail(QStringLiteral("o grupo %1 não existe (o relatório tem %2 grupo(s), "
+                                         "numerados a partir de 1)")
                               .arg(section->m_group)
                               .arg(report.m_groups.size()));
         }
@@ -316,11 +329,15 @@ private:
             checkFormula(c, section->m_name, condition.when);
             section->m_conditions.push_back(std::move(condition));
         }
-        const double usable = report.m_page.size.height() - report.m_page.margins.top() - report.m_page.margins.bottom();
-        if ((section->m_area == A::PageHeader || section->m_area == A::PageFooter) && section->m_height > usable / 3)
-            node.fail(QStringLiteral("um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));
+        const double usable = report.m_page.size.height() - report.m_page.margins.top() -
+                              report.m_page.margins.bottom();
+        if ((section->m_area == A::PageHeader || section->m_area == A::PageFooter) &&
+            section->m_height > usable / 3)
+            node.fail(QStringLiteral(
+                "um cabeçalho ou rodapé de página não pode passar de um terço da altura útil"));
         if (section->m_height > usable)
-            node.fail(QStringLiteral("a seção é mais alta que a área útil da página (%1 twips)").arg(usable));
+            node.fail(QStringLiteral("a seção é mais alta que a área útil da página (%1 twips)")
+                          .arg(usable));
         const bool pageBand = section->m_area == A::PageHeader || section->m_area == A::PageFooter;
         for (const JsonNode &o : node.list("objects")) {
             auto object = readReportObject(o, report, subreports);
@@ -374,8 +391,7 @@ private:
         }
     }
 
-    struct ReadSection
-    {
+    struct ReadSection {
         JsonNode node;
         const Section *section;
     };
@@ -426,11 +442,13 @@ std::shared_ptr<Report> ReportLoader::load(const QString &fileName)
     return parse(text, fileName, info.absolutePath());
 }
 
-std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QString &fileName, const QString &folder)
+std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QString &fileName,
+                                            const QString &folder)
 {
     if (isCompoundFile(text)) {
         raise(UnsupportedFormat,
-              QStringLiteral("O arquivo '%1' está no formato binário de outro gerador de relatórios, que não é suportado. "
+              QStringLiteral("O arquivo '%1' está no formato binário de outro gerador de "
+                             "relatórios, que não é suportado. "
                              "Use uma definição de relatório em texto (.rpt em JSON).")
                   .arg(QDir::toNativeSeparators(fileName)));
     }
@@ -438,13 +456,16 @@ std::shared_ptr<Report> ReportLoader::parse(const QByteArray &text, const QStrin
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Qt's offset stands just past the character that broke the parse; name that character.
-        const qsizetype offset =
-            error.error == QJsonParseError::NoError ? 0 : std::clamp<qsizetype>(error.offset - 1, 0, text.size());
+        const qsizetype offset = error.error == QJsonParseError::NoError
+                                     ? 0
+                                     : std::clamp<qsizetype>(error.offset - 1, 0, text.size());
         const QByteArray before = text.left(offset);
         const qsizetype line = before.count('\n') + 1;
-        const qsizetype column = QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
+        const qsizetype column =
+            QString::fromUtf8(before.mid(before.lastIndexOf('\n') + 1)).size() + 1;
         raise(MalformedDefinition,
-              QStringLiteral("A definição de relatório '%1' está malformada na linha %2, coluna %3: %4.")
+              QStringLiteral(
+                  "A definição de relatório '%1' está malformada na linha %2, coluna %3: %4.")
                   .arg(QDir::toNativeSeparators(fileName))
                   .arg(line)
                   .arg(column)

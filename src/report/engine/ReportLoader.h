@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 
@@ -17,7 +18,8 @@ class ReportLoader final
 public:
     static std::shared_ptr<Report> load(const QString &fileName);
     // `folder` is where relative locations and pictures are read from.
-    static std::shared_ptr<Report> parse(const QByteArray &text, const QString &fileName, const QString &folder);
+    static std::shared_ptr<Report> parse(const QByteArray &text, const QString &fileName,
+                                         const QString &folder);
     // True when the bytes start like an OLE compound file (the other engine's binary format).
     static bool isCompoundFile(const QByteArray &head);
 };

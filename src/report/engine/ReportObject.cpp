@@ -2,7 +2,8 @@
 
 #include "Report.h"
 
-namespace engine {
+namespace engine
+{
 
 QString ReportObject::SubreportName() const
 {

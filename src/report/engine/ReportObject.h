@@ -12,21 +12,20 @@
 #include <optional>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 
 // A subreport shows the records whose `sub` value equals the main report's `main` value.
 // Both are parsed when the report is opened.
-struct SubreportLink
-{
+struct SubreportLink {
     Formula main; // evaluated for the main report's record
     Formula sub;  // evaluated for each record of the subreport
 };
 
 // Settings an object takes where its condition is true; only those it names change.
-struct ObjectCondition
-{
+struct ObjectCondition {
     QString when; // formula giving true or false
     std::optional<QColor> color;
     std::optional<QColor> fill;
@@ -73,8 +72,9 @@ public:
     FieldSource m_fieldSource = FieldSource::Expression;
     QString m_expression; // formula text of a field object, such as {Vendas.Valor}
     Special m_special = Special::None;
-    QString m_summaryFunction; // Sum, Count, Average, Minimum, Maximum, DistinctCount, Median, StdDev
-    int m_summaryGroup = 0;    // 0 for the whole report
+    QString
+        m_summaryFunction;  // Sum, Count, Average, Minimum, Maximum, DistinctCount, Median, StdDev
+    int m_summaryGroup = 0; // 0 for the whole report
     // A summary the layout computes over a run of records rather than through a formula: a
     // running one, or one whose function formulas do not have. m_expression is then the
     // summarised value.

@@ -8,32 +8,28 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 QString specialFormula(ReportObject::Special special)
 {
     using S = ReportObject::Special;
     switch (special) {
-    case S::PageNumber:
-        return QStringLiteral("PageNumber");
-    case S::TotalPageCount:
-        return QStringLiteral("TotalPageCount");
+    case S::PageNumber: return QStringLiteral("PageNumber");
+    case S::TotalPageCount: return QStringLiteral("TotalPageCount");
     case S::PageNofM:
-        return QStringLiteral("\"Página \" & ToText(PageNumber, \"0\") & \" de \" & ToText(TotalPageCount, \"0\")");
-    case S::PrintDate:
-        return QStringLiteral("PrintDate");
-    case S::PrintTime:
-        return QStringLiteral("PrintTime");
-    case S::RecordNumber:
-        return QStringLiteral("RecordNumber");
-    case S::GroupNumber:
-        return QStringLiteral("GroupNumber");
+        return QStringLiteral(
+            "\"Página \" & ToText(PageNumber, \"0\") & \" de \" & ToText(TotalPageCount, \"0\")");
+    case S::PrintDate: return QStringLiteral("PrintDate");
+    case S::PrintTime: return QStringLiteral("PrintTime");
+    case S::RecordNumber: return QStringLiteral("RecordNumber");
+    case S::GroupNumber: return QStringLiteral("GroupNumber");
     case S::ReportTitle:
     case S::GroupName:
-    case S::None:
-        break;
+    case S::None: break;
     }
     return {};
 }
@@ -62,7 +58,8 @@ QImage readPicture(const QString &path, QString &why)
     const QSize size = reader.size();
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
     if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes) {
-        why = QStringLiteral("a imagem tem %1 × %2 pontos, grande demais para um relatório (o limite é %3 milhões de pontos)")
+        why = QStringLiteral("a imagem tem %1 × %2 pontos, grande demais para um relatório (o "
+                             "limite é %3 milhões de pontos)")
                   .arg(size.width())
                   .arg(size.height())
                   .arg(limitBytes / 4 / 1000000);
@@ -74,7 +71,9 @@ QImage readPicture(const QString &path, QString &why)
     switch (reader.error()) {
     case QImageReader::FileNotFoundError: why = QStringLiteral("o arquivo não existe"); break;
     case QImageReader::DeviceError: why = QStringLiteral("o arquivo não pôde ser lido"); break;
-    case QImageReader::UnsupportedFormatError: why = QStringLiteral("o formato da imagem não é conhecido"); break;
+    case QImageReader::UnsupportedFormatError:
+        why = QStringLiteral("o formato da imagem não é conhecido");
+        break;
     default: why = QStringLiteral("os dados da imagem estão corrompidos"); break;
     }
     if (!reader.errorString().isEmpty())
@@ -114,22 +113,50 @@ void readReset(const JsonNode &node, const Report &report, ReportObject &object)
     if (reset.isDouble()) {
         object.m_reset = ReportObject::Reset::Group;
         object.m_resetGroup = node.integer("reset", 0);
-        if (object.m_resetGroup < 1 || object.m_resetGroup > static_cast<int>(report.m_groups.size()))
+        if (object.m_resetGroup < 1 ||
+            object.m_resetGroup > static_cast<int>(report.m_groups.size()))
             node.fail(QStringLiteral("o grupo %1 de 'reset' não existe").arg(object.m_resetGroup));
         return;
     }
     object.m_reset = node.choice<ReportObject::Reset>(
-        "reset", {{"never", ReportObject::Reset::Never}, {"page", ReportObject::Reset::Page}}, ReportObject::Reset::Never);
+        "reset", {{"never", ReportObject::Reset::Never}, {"page", ReportObject::Reset::Page}},
+        ReportObject::Reset::Never);
 }
 
 } // namespace
 
-std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Report &report,
-                                               const std::vector<std::shared_ptr<Report>> &subreports)
+std::shared_ptr<ReportObject>
+readReportObject(const JsonNode &node, const Report &report,
+                 const std::vector<std::shared_ptr<Report>> &subreports)
 {
-    node.allowOnly({"type", "name", "x", "y", "width", "height", "text", "field", "special", "function", "group",
-                    "font", "color", "fill", "lineWidth", "align", "format", "suppress", "suppressIfDuplicated",
-                    "file", "subreport", "links", "suppressWhen", "conditions", "running", "reset", "canGrow", "maxLines"});
+    node.allowOnly({"type",
+                    "name",
+                    "x",
+                    "y",
+                    "width",
+                    "height",
+                    "text",
+                    "field",
+                    "special",
+                    "function",
+                    "group",
+                    "font",
+                    "color",
+                    "fill",
+                    "lineWidth",
+                    "align",
+                    "format",
+                    "suppress",
+                    "suppressIfDuplicated",
+                    "file",
+                    "subreport",
+                    "links",
+                    "suppressWhen",
+                    "conditions",
+                    "running",
+                    "reset",
+                    "canGrow",
+                    "maxLines"});
     auto object = std::make_shared<ReportObject>();
     enum class T { Text, Field, Special, Summary, Line, Box, Picture, Subreport };
     const T type = node.choice<T>("type",
@@ -143,21 +170,21 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
                                    {"subreport", T::Subreport}},
                                   T::Text, true);
     object->m_name = node.string("name", node.path());
-    object->m_rect = QRect(node.twips("x", 0), node.twips("y", 0), node.twips("width", 0, type != T::Line),
-                           node.twips("height", type == T::Line ? 0 : 240));
+    object->m_rect =
+        QRect(node.twips("x", 0), node.twips("y", 0), node.twips("width", 0, type != T::Line),
+              node.twips("height", type == T::Line ? 0 : 240));
     readFont(node, *object);
     object->m_color = node.color("color", Qt::black);
     object->m_fill = node.color("fill", QColor());
     object->m_lineWidth = node.number("lineWidth", 0.75);
     if (object->m_lineWidth < 0 || object->m_lineWidth > 20)
         node.fail(QStringLiteral("'lineWidth' deve estar entre 0 e 20 pontos"));
-    object->m_alignment = Qt::AlignVCenter
-                          | node.choice<int>("align",
-                                             {{"left", Qt::AlignLeft},
-                                              {"center", Qt::AlignHCenter},
-                                              {"right", Qt::AlignRight},
-                                              {"justify", Qt::AlignJustify}},
-                                             Qt::AlignLeft);
+    object->m_alignment = Qt::AlignVCenter | node.choice<int>("align",
+                                                              {{"left", Qt::AlignLeft},
+                                                               {"center", Qt::AlignHCenter},
+                                                               {"right", Qt::AlignRight},
+                                                               {"justify", Qt::AlignJustify}},
+                                                              Qt::AlignLeft);
     object->m_format = node.string("format");
     object->m_suppress = node.boolean("suppress", false);
     object->m_suppressIfDuplicated = node.boolean("suppressIfDuplicated", false);
@@ -208,33 +235,39 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
     case T::Summary: {
         object->m_kind = ReportObject::Field;
         object->m_fieldSource = ReportObject::FieldSource::Summary;
-        object->m_summaryFunction = node.choice<QString>("function",
-                                                         {{"sum", QStringLiteral("Sum")},
-                                                          {"count", QStringLiteral("Count")},
-                                                          {"average", QStringLiteral("Average")},
-                                                          {"minimum", QStringLiteral("Minimum")},
-                                                          {"maximum", QStringLiteral("Maximum")},
-                                                          {"distinctCount", QStringLiteral("DistinctCount")},
-                                                          {"median", QStringLiteral("Median")},
-                                                          {"stdDev", QStringLiteral("StdDev")}},
-                                                         QString(), true);
+        object->m_summaryFunction =
+            node.choice<QString>("function",
+                                 {{"sum", QStringLiteral("Sum")},
+                                  {"count", QStringLiteral("Count")},
+                                  {"average", QStringLiteral("Average")},
+                                  {"minimum", QStringLiteral("Minimum")},
+                                  {"maximum", QStringLiteral("Maximum")},
+                                  {"distinctCount", QStringLiteral("DistinctCount")},
+                                  {"median", QStringLiteral("Median")},
+                                  {"stdDev", QStringLiteral("StdDev")}},
+                                 QString(), true);
         const QString field = node.requiredString("field");
         object->m_summaryGroup = node.integer("group", 0);
-        if (object->m_summaryGroup < 0 || object->m_summaryGroup > static_cast<int>(report.m_groups.size()))
-            node.fail(QStringLiteral("o grupo %1 não existe (use 0 para o relatório inteiro)").arg(object->m_summaryGroup));
+        if (object->m_summaryGroup < 0 ||
+            object->m_summaryGroup > static_cast<int>(report.m_groups.size()))
+            node.fail(QStringLiteral("o grupo %1 não existe (use 0 para o relatório inteiro)")
+                          .arg(object->m_summaryGroup));
         object->m_running = node.boolean("running", false);
         if (object->m_running && node.has("group"))
-            node.fail(QStringLiteral("um resumo com \"running\": true não leva 'group': diga em 'reset' onde ele recomeça"));
+            node.fail(QStringLiteral("um resumo com \"running\": true não leva 'group': diga em "
+                                     "'reset' onde ele recomeça"));
         readReset(node, report, *object);
-        const bool formulaFunction = object->m_summaryFunction != u"DistinctCount"
-                                     && object->m_summaryFunction != u"Median" && object->m_summaryFunction != u"StdDev";
+        const bool formulaFunction = object->m_summaryFunction != u"DistinctCount" &&
+                                     object->m_summaryFunction != u"Median" &&
+                                     object->m_summaryFunction != u"StdDev";
         // Formulas summarise by a group named by a plain {Tabela.Campo} or {@Formula}; a group
         // on any other expression, or by a date interval, is summarised by the layout.
         static const QRegularExpression plainReference(QStringLiteral("^\\{[^{}]*\\}$"));
-        const bool plainGroup = object->m_summaryGroup == 0
-                                || (report.m_groups[object->m_summaryGroup - 1].by == GroupDefinition::Interval::None
-                                    && plainReference.match(report.m_groups[object->m_summaryGroup - 1].field.trimmed())
-                                           .hasMatch());
+        const bool plainGroup =
+            object->m_summaryGroup == 0 ||
+            (report.m_groups[object->m_summaryGroup - 1].by == GroupDefinition::Interval::None &&
+             plainReference.match(report.m_groups[object->m_summaryGroup - 1].field.trimmed())
+                 .hasMatch());
         if (object->m_running || !formulaFunction || !plainGroup) {
             // The layout sums these over the records it places; the formula is the value.
             object->m_rangeSummary = true;
@@ -250,12 +283,8 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
         Formula::parse(object->m_name, object->m_expression).checkNames();
         break;
     }
-    case T::Line:
-        object->m_kind = ReportObject::Line;
-        break;
-    case T::Box:
-        object->m_kind = ReportObject::Box;
-        break;
+    case T::Line: object->m_kind = ReportObject::Line; break;
+    case T::Box: object->m_kind = ReportObject::Box; break;
     case T::Picture: {
         object->m_kind = ReportObject::Picture;
         const QString file = node.requiredString("file");
@@ -286,7 +315,8 @@ std::shared_ptr<ReportObject> readReportObject(const JsonNode &node, const Repor
             parsed.sub.checkNames();
             // The subreport's records are matched on this side before its summaries exist.
             if (!parsed.sub.summaries().empty())
-                link.fail(QStringLiteral("o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos"));
+                link.fail(QStringLiteral(
+                    "o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos"));
             object->m_links.push_back(std::move(parsed));
         }
         break;

@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
-
-namespace {
-
-struct Accumulator
+namespace engine
 {
+
+namespace
+{
+
+struct Accumulator {
     double sum = 0;
     qint64 count = 0;
     QVariant min;
     QVariant max;
 };
-
 
 } // namespace
 
@@ -71,7 +71,9 @@ void ReportRun::select()
             moveToRecord(r);
             const QVariant keep = value(selection);
             if (!keep.isNull() && keep.metaType().id() != QMetaType::Bool)
-                raise(FormulaEvaluation, QStringLiteral("A fórmula de seleção de registros deve dar verdadeiro ou falso."));
+                raise(FormulaEvaluation,
+                      QStringLiteral(
+                          "A fórmula de seleção de registros deve dar verdadeiro ou falso."));
             if (!keep.toBool())
                 continue;
         }
@@ -123,26 +125,32 @@ int ReportRun::levelFor(const SummaryRef &ref, const Formula &formula) const
         const bool onlyOneName = group.fields().size() + group.formulaNames().size() == 1;
         if (!onlyOneName || !group.specialNames().isEmpty())
             continue;
-        if (ref.groupBy && group.fields().size() == 1
-            && group.fields().front().table.compare(ref.groupBy->table, Qt::CaseInsensitive) == 0
-            && group.fields().front().field.compare(ref.groupBy->field, Qt::CaseInsensitive) == 0)
+        if (ref.groupBy && group.fields().size() == 1 &&
+            group.fields().front().table.compare(ref.groupBy->table, Qt::CaseInsensitive) == 0 &&
+            group.fields().front().field.compare(ref.groupBy->field, Qt::CaseInsensitive) == 0)
             return level;
-        if (ref.groupFormula && group.formulaNames().size() == 1
-            && group.formulaNames().front().compare(*ref.groupFormula, Qt::CaseInsensitive) == 0)
+        if (ref.groupFormula && group.formulaNames().size() == 1 &&
+            group.formulaNames().front().compare(*ref.groupFormula, Qt::CaseInsensitive) == 0)
             return level;
     }
-    const QString by = ref.groupBy ? QStringLiteral("{%1.%2}").arg(ref.groupBy->table, ref.groupBy->field)
-                                   : QStringLiteral("{@%1}").arg(*ref.groupFormula);
-    raise(FormulaEvaluation,
-          QStringLiteral("A fórmula %1 resume por %2, mas o relatório não tem grupo por esse campo.").arg(formula.name(), by));
+    const QString by = ref.groupBy
+                           ? QStringLiteral("{%1.%2}").arg(ref.groupBy->table, ref.groupBy->field)
+                           : QStringLiteral("{@%1}").arg(*ref.groupFormula);
+    raise(
+        FormulaEvaluation,
+        QStringLiteral("A fórmula %1 resume por %2, mas o relatório não tem grupo por esse campo.")
+            .arg(formula.name(), by));
 }
 
-std::vector<int> ReportRun::matching(const std::vector<SubreportLink> &links, const QVariantList &values)
+std::vector<int> ReportRun::matching(const std::vector<SubreportLink> &links,
+                                     const QVariantList &values)
 {
     auto keyOf = [](const QVariantList &list) {
         QStringList parts;
         for (const QVariant &v : list)
-            parts.append(v.isNull() ? QStringLiteral("\x01") : isNumericVariant(v) ? QString::number(v.toDouble(), 'g', 17) : v.toString());
+            parts.append(v.isNull()            ? QStringLiteral("\x01")
+                         : isNumericVariant(v) ? QString::number(v.toDouble(), 'g', 17)
+                                               : v.toString());
         return parts.join(QChar(0x1F));
     };
     QString id;
@@ -198,14 +206,17 @@ void ReportRun::analyse(std::vector<int> records)
             if (static_cast<int>(accumulators[s].size()) <= instance)
                 accumulators[s].resize(instance + 1);
             Accumulator &acc = accumulators[s][instance];
-            const QVariant value = m_formulas.at(slot.formula).evaluateSummaryArgument(slot.index, *this);
+            const QVariant value =
+                m_formulas.at(slot.formula).evaluateSummaryArgument(slot.index, *this);
             if (value.isNull())
                 continue;
             ++acc.count;
-            if (slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Average) {
+            if (slot.function == SummaryFunction::Sum ||
+                slot.function == SummaryFunction::Average) {
                 if (!isNumericVariant(value))
-                    raise(FormulaEvaluation, QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
-                                                 .arg(m_formulas.at(slot.formula).name(), value.toString()));
+                    raise(FormulaEvaluation,
+                          QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
+                              .arg(m_formulas.at(slot.formula).name(), value.toString()));
                 acc.sum += value.toDouble();
             }
             if (!acc.min.isValid() || compareValues(value, acc.min) < 0)
@@ -219,21 +230,13 @@ void ReportRun::analyse(std::vector<int> records)
         for (const Accumulator &acc : accumulators[s]) {
             QVariant result;
             switch (m_slots[s].function) {
-            case SummaryFunction::Sum:
-                result = acc.sum;
-                break;
-            case SummaryFunction::Count:
-                result = double(acc.count);
-                break;
+            case SummaryFunction::Sum: result = acc.sum; break;
+            case SummaryFunction::Count: result = double(acc.count); break;
             case SummaryFunction::Average:
                 result = acc.count ? QVariant(acc.sum / double(acc.count)) : QVariant();
                 break;
-            case SummaryFunction::Minimum:
-                result = acc.min;
-                break;
-            case SummaryFunction::Maximum:
-                result = acc.max;
-                break;
+            case SummaryFunction::Minimum: result = acc.min; break;
+            case SummaryFunction::Maximum: result = acc.max; break;
             }
             m_summaryValues[s].push_back(result);
         }
@@ -256,9 +259,11 @@ QVariant ReportRun::groupKey(int level)
     else if (v.metaType().id() == QMetaType::QDateTime)
         date = v.toDateTime().date();
     else
-        raise(FormulaEvaluation, QStringLiteral("O grupo %1 agrupa por intervalo de datas, mas o valor '%2' não é uma data.")
-                                     .arg(level + 1)
-                                     .arg(v.toString()));
+        raise(FormulaEvaluation,
+              QStringLiteral(
+                  "O grupo %1 agrupa por intervalo de datas, mas o valor '%2' não é uma data.")
+                  .arg(level + 1)
+                  .arg(v.toString()));
     using I = GroupDefinition::Interval;
     switch (by) {
     case I::None:
@@ -278,7 +283,10 @@ QString ReportRun::groupName(int level, int instance) const
     using I = GroupDefinition::Interval;
     switch (m_report.m_groups[static_cast<std::size_t>(level)].by) {
     case I::Month: return date.toString(QStringLiteral("MM/yyyy"));
-    case I::Quarter: return QStringLiteral("%1º trimestre de %2").arg((date.month() - 1) / 3 + 1).arg(date.year());
+    case I::Quarter:
+        return QStringLiteral("%1º trimestre de %2")
+            .arg((date.month() - 1) / 3 + 1)
+            .arg(date.year());
     case I::Year: return QString::number(date.year());
     case I::None:
     case I::Day:
@@ -290,7 +298,8 @@ QString ReportRun::groupName(int level, int instance) const
 int ReportRun::groupLast(int level, int instance) const
 {
     const auto &firsts = m_groupFirst[level];
-    return instance + 1 < static_cast<int>(firsts.size()) ? firsts[instance + 1] - 1 : recordTotal() - 1;
+    return instance + 1 < static_cast<int>(firsts.size()) ? firsts[instance + 1] - 1
+                                                          : recordTotal() - 1;
 }
 
 int ReportRun::groupInstance(int position, int level) const
@@ -342,11 +351,14 @@ QVariant ReportRun::formulaValue(const QString &name)
 {
     const int index = m_formulas.named(name);
     if (index < 0)
-        raise(FormulaEvaluation, QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
+        raise(FormulaEvaluation,
+              QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
     if (m_cacheStamp[index] == m_stamp)
         return m_cache[index];
     if (m_evaluating[index])
-        raise(FormulaEvaluation, QStringLiteral("A fórmula {@%1} depende de si mesma (ciclo entre fórmulas).").arg(name));
+        raise(FormulaEvaluation,
+              QStringLiteral("A fórmula {@%1} depende de si mesma (ciclo entre fórmulas).")
+                  .arg(name));
     m_evaluating[index] = 1;
     QVariant value;
     try {
@@ -368,24 +380,31 @@ QVariant ReportRun::parameterValue(const QString &name)
             continue;
         const QVariant value = parameter->value();
         if (!value.isValid())
-            raise(MissingParameter, QStringLiteral("O parâmetro {?%1} não tem valor: informe um valor antes de abrir o relatório.").arg(name));
+            raise(
+                MissingParameter,
+                QStringLiteral(
+                    "O parâmetro {?%1} não tem valor: informe um valor antes de abrir o relatório.")
+                    .arg(name));
         return value;
     }
-    raise(FormulaEvaluation, QStringLiteral("O parâmetro {?%1} não existe neste relatório.").arg(name));
+    raise(FormulaEvaluation,
+          QStringLiteral("O parâmetro {?%1} não existe neste relatório.").arg(name));
 }
 
 QVariant ReportRun::summaryValue(const Formula &formula, int index)
 {
     if (!m_summariesReady)
-        raise(FormulaEvaluation, QStringLiteral("A fórmula %1 usa um resumo onde os resumos ainda não são conhecidos "
-                                                "(na seleção, na ordenação, nos grupos ou dentro de outro resumo).")
-                                     .arg(formula.name()));
+        raise(FormulaEvaluation,
+              QStringLiteral("A fórmula %1 usa um resumo onde os resumos ainda não são conhecidos "
+                             "(na seleção, na ordenação, nos grupos ou dentro de outro resumo).")
+                  .arg(formula.name()));
     // Slots belong to this run's own formulas; a formula of another run (a subreport's, or a
     // link's) must not reach into them, whatever its name.
     const int number = m_formulas.indexOf(formula);
     const int first = number < 0 ? -1 : m_firstSlot[static_cast<std::size_t>(number)];
     if (first < 0 || index < 0 || index >= static_cast<int>(formula.summaries().size()))
-        raise(FormulaEvaluation, QStringLiteral("O resumo da fórmula %1 não foi preparado.").arg(formula.name()));
+        raise(FormulaEvaluation,
+              QStringLiteral("O resumo da fórmula %1 não foi preparado.").arg(formula.name()));
     const int s = first + index;
     Q_ASSERT(s < static_cast<int>(m_slots.size()));
     const SummarySlot &slot = m_slots[s];
@@ -397,7 +416,9 @@ QVariant ReportRun::summaryValue(const Formula &formula, int index)
     }
     const auto &values = m_summaryValues[s];
     if (instance >= static_cast<int>(values.size()))
-        return slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Count ? QVariant(0.0) : QVariant();
+        return slot.function == SummaryFunction::Sum || slot.function == SummaryFunction::Count
+                   ? QVariant(0.0)
+                   : QVariant();
     return values[instance];
 }
 

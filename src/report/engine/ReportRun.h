@@ -12,7 +12,8 @@
 
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 struct SubreportLink;
@@ -62,8 +63,7 @@ public:
     static int compareValues(const QVariant &a, const QVariant &b);
 
 private:
-    struct SummarySlot
-    {
+    struct SummarySlot {
         int formula = 0;
         int index = 0;
         int level = -1; // -1 for the whole report

@@ -7,7 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace engine {
+namespace engine
+{
 
 RowSet::RowSet(QList<Column> columns) : m_columns(std::move(columns)) {}
 
@@ -32,46 +33,41 @@ short RowSet::typeCodeFor(int metaTypeId)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::SChar:
-    case QMetaType::Char:
-        return Integer;
+    case QMetaType::Char: return Integer;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Long;
-    case QMetaType::Float:
-        return Single;
-    case QMetaType::Double:
-        return Double;
+    case QMetaType::ULongLong: return Long;
+    case QMetaType::Float: return Single;
+    case QMetaType::Double: return Double;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return Date;
-    case QMetaType::Bool:
-        return Boolean;
+    case QMetaType::QTime: return Date;
+    case QMetaType::Bool: return Boolean;
     case QMetaType::UChar:
-    case QMetaType::QByteArray:
-        return Byte;
-    default:
-        return String;
+    case QMetaType::QByteArray: return Byte;
+    default: return String;
     }
 }
 
 void RowSet::addColumn(const QString &name, short type)
 {
     if (!m_values.empty())
-        raise(InvalidArgument, QStringLiteral("Não é possível acrescentar a coluna '%1' a um conjunto de linhas que já tem linhas.").arg(name));
+        raise(InvalidArgument, QStringLiteral("Não é possível acrescentar a coluna '%1' a um "
+                                              "conjunto de linhas que já tem linhas.")
+                                   .arg(name));
     m_columns.append(Column{name, type});
 }
 
 void RowSet::addRow(const QList<QVariant> &values)
 {
     if (values.size() != m_columns.size()) {
-        raise(InvalidArgument, QStringLiteral("A linha tem %1 valor(es), mas o conjunto de linhas tem %2 coluna(s).")
-                                   .arg(values.size())
-                                   .arg(m_columns.size()));
+        raise(InvalidArgument,
+              QStringLiteral("A linha tem %1 valor(es), mas o conjunto de linhas tem %2 coluna(s).")
+                  .arg(values.size())
+                  .arg(m_columns.size()));
     }
     m_values.insert(m_values.end(), values.begin(), values.end());
 }
@@ -98,14 +94,16 @@ void RowSet::setValue(int row, int column, const QVariant &value)
 void RowSet::MoveNext()
 {
     if (EndOfData())
-        raise(InvalidIndex, QStringLiteral("Não há próxima linha: o fim dos dados já foi alcançado."));
+        raise(InvalidIndex,
+              QStringLiteral("Não há próxima linha: o fim dos dados já foi alcançado."));
     ++m_current;
 }
 
 void RowSet::checkColumn(int column) const
 {
     if (column < 0 || column >= columnCount()) {
-        raise(InvalidIndex, QStringLiteral("Coluna %1 inválida: o conjunto de linhas tem %2 coluna(s), numeradas a partir de 0.")
+        raise(InvalidIndex, QStringLiteral("Coluna %1 inválida: o conjunto de linhas tem %2 "
+                                           "coluna(s), numeradas a partir de 0.")
                                 .arg(column)
                                 .arg(columnCount()));
     }
@@ -127,7 +125,8 @@ QVariant RowSet::FieldValue(int column) const
 {
     checkColumn(column);
     if (EndOfData())
-        raise(InvalidIndex, QStringLiteral("Não há linha atual: o fim dos dados já foi alcançado."));
+        raise(InvalidIndex,
+              QStringLiteral("Não há linha atual: o fim dos dados já foi alcançado."));
     return value(m_current, column);
 }
 

@@ -10,7 +10,8 @@
 
 class QSqlQuery;
 
-namespace engine {
+namespace engine
+{
 
 // An in-memory set of rows: what a table reads from a database, or what a caller hands a
 // table with SetDataSource. Its cursor operations are those of the classic data object.
@@ -30,8 +31,7 @@ public:
         Byte = 17,
     };
 
-    struct Column
-    {
+    struct Column {
         QString name;
         short type = String;
     };
@@ -49,7 +49,10 @@ public:
     void addRow(const QList<QVariant> &values);
 
     int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const { return m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size()); }
+    int rowCount() const
+    {
+        return m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size());
+    }
     const QList<Column> &columns() const { return m_columns; }
     // Column by name, letters compared without case; -1 when absent.
     int columnIndex(const QString &name) const;

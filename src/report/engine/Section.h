@@ -8,11 +8,11 @@
 
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // A background a section takes where its condition is true.
-struct SectionCondition
-{
+struct SectionCondition {
     QString when; // formula giving true or false
     QColor background;
 };
@@ -22,7 +22,15 @@ class Section final
 {
 public:
     // In the order the sections stand in a report.
-    enum class Area { ReportHeader, PageHeader, GroupHeader, Details, GroupFooter, ReportFooter, PageFooter };
+    enum class Area {
+        ReportHeader,
+        PageHeader,
+        GroupHeader,
+        Details,
+        GroupFooter,
+        ReportFooter,
+        PageFooter
+    };
 
     Section() : m_objects(QStringLiteral("objetos da seção")) {}
 

@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <utility>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Areas are declared in print order; footers of inner groups come before outer ones.
 std::pair<int, int> rank(const Section &section)
 {
-    const int group = section.m_area == Section::Area::GroupFooter ? -section.m_group : section.m_group;
+    const int group =
+        section.m_area == Section::Area::GroupFooter ? -section.m_group : section.m_group;
     return {static_cast<int>(section.m_area), group};
 }
 
@@ -25,7 +28,8 @@ bool SectionOrder::before(const Section &a, const Section &b)
 
 void SectionOrder::sort(std::vector<std::shared_ptr<Section>> &sections)
 {
-    std::stable_sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) { return before(*a, *b); });
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const auto &a, const auto &b) { return before(*a, *b); });
 }
 
 SectionOrder::SectionOrder(const Report &report)
@@ -38,9 +42,13 @@ SectionOrder::SectionOrder(const Report &report)
         switch (section->m_area) {
         case A::ReportHeader: m_reportHeaders.push_back(section.get()); break;
         case A::PageHeader: m_pageHeaders.push_back(section.get()); break;
-        case A::GroupHeader: m_groupHeaders.at(section->m_group - 1).push_back(section.get()); break;
+        case A::GroupHeader:
+            m_groupHeaders.at(section->m_group - 1).push_back(section.get());
+            break;
         case A::Details: m_details.push_back(section.get()); break;
-        case A::GroupFooter: m_groupFooters.at(section->m_group - 1).push_back(section.get()); break;
+        case A::GroupFooter:
+            m_groupFooters.at(section->m_group - 1).push_back(section.get());
+            break;
         case A::ReportFooter: m_reportFooters.push_back(section.get()); break;
         case A::PageFooter: m_pageFooters.push_back(section.get()); break;
         }

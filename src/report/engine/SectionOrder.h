@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 class Section;

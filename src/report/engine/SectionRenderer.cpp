@@ -11,9 +11,11 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Collects a subreport's sections as bands.
 class BandCollector final : public SectionWalker
@@ -31,7 +33,8 @@ protected:
         if (m_renderer.suppressed(m_run, section, position))
             return;
         SectionRenderer::Band band;
-        band.height = SectionRenderer::points(section.m_height) + m_renderer.growth(m_run, section, position);
+        band.height =
+            SectionRenderer::points(section.m_height) + m_renderer.growth(m_run, section, position);
         m_renderer.render(m_run, section, position, 0, 0, m_width, band.items);
         bands.push_back(std::move(band));
     }
@@ -45,8 +48,7 @@ private:
 } // namespace
 
 // A range summary object's values, read once per record of its run's current analysis.
-struct SectionRenderer::RangeState
-{
+struct SectionRenderer::RangeState {
     const ReportRun *run = nullptr;
     quint64 analysis = 0;
     RangeSummary summary;
@@ -56,16 +58,15 @@ struct SectionRenderer::RangeState
 
 // A section for one record once its growing objects have wrapped their text: how far each
 // object moves down and the lines of each growing one.
-struct SectionRenderer::Plan
-{
+struct SectionRenderer::Plan {
     const Section *section = nullptr;
     const ReportRun *run = nullptr;
     int position = -2;
     quint64 analysis = 0;
-    double extra = 0;                         // points the section grows by
-    std::vector<double> shifts;               // by object; empty when nothing grows
+    double extra = 0;                            // points the section grows by
+    std::vector<double> shifts;                  // by object; empty when nothing grows
     std::vector<std::vector<WrappedLine>> lines; // by object; only growing ones have lines
-    std::vector<double> lineHeights;          // by object
+    std::vector<double> lineHeights;             // by object
 };
 
 SectionRenderer::SectionRenderer(PageStore &store, QDateTime printTime)
@@ -75,7 +76,8 @@ SectionRenderer::SectionRenderer(PageStore &store, QDateTime printTime)
 
 SectionRenderer::~SectionRenderer() = default;
 
-bool SectionRenderer::holds(ReportRun &run, const Formula &formula, int position, const QString &what)
+bool SectionRenderer::holds(ReportRun &run, const Formula &formula, int position,
+                            const QString &what)
 {
     const QVariant value = run.evaluate(formula, position);
     if (!value.isNull() && value.metaType().id() != QMetaType::Bool)
@@ -88,12 +90,13 @@ bool SectionRenderer::suppressed(ReportRun &run, const Section &section, int pos
     if (section.m_suppress)
         return true;
     if (const Formula *condition = run.formulas().condition(section))
-        return holds(run, *condition, position, QStringLiteral("A condição de supressão da seção '%1'").arg(section.Name()));
+        return holds(run, *condition, position,
+                     QStringLiteral("A condição de supressão da seção '%1'").arg(section.Name()));
     return false;
 }
 
-void SectionRenderer::render(ReportRun &run, const Section &section, int position, double left, double top,
-                             double width, PageStore::Items &out)
+void SectionRenderer::render(ReportRun &run, const Section &section, int position, double left,
+                             double top, double width, PageStore::Items &out)
 {
     const void *backgroundKey = &section;
     QColor background = section.m_background;
@@ -114,15 +117,17 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
             d.penWidth = 0;
             return d;
         });
-        out.push_back({float(left), float(top), float(width), float(points(section.m_height) + grown.extra), QString(),
-                       style});
+        out.push_back({float(left), float(top), float(width),
+                       float(points(section.m_height) + grown.extra), QString(), style});
     }
     int index = -1;
     for (const auto &object : section.ReportObjects()) {
         ++index;
-        if (object->m_suppress || object->Kind() == ReportObject::Subreport || objectSuppressed(run, *object, position))
+        if (object->m_suppress || object->Kind() == ReportObject::Subreport ||
+            objectSuppressed(run, *object, position))
             continue;
-        const double shift = grown.shifts.empty() ? 0 : grown.shifts[static_cast<std::size_t>(index)];
+        const double shift =
+            grown.shifts.empty() ? 0 : grown.shifts[static_cast<std::size_t>(index)];
         renderObject(run, section, *object, position, left, top + shift, grown, index, out);
     }
 }
@@ -130,8 +135,9 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
 bool SectionRenderer::objectSuppressed(ReportRun &run, const ReportObject &object, int position)
 {
     const Formula *suppression = run.formulas().suppression(object);
-    return suppression
-           && holds(run, *suppression, position, QStringLiteral("A condição de supressão do objeto '%1'").arg(object.Name()));
+    return suppression &&
+           holds(run, *suppression, position,
+                 QStringLiteral("A condição de supressão do objeto '%1'").arg(object.Name()));
 }
 
 double SectionRenderer::growth(ReportRun &run, const Section &section, int position)
@@ -143,17 +149,19 @@ double SectionRenderer::growth(ReportRun &run, const Section &section, int posit
 // top is at or below a grown object's original bottom move down by its growth, and the
 // section grows by the most any object moved or grew. Page headers and footers keep their
 // height.
-const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section &section, int position)
+const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section &section,
+                                                   int position)
 {
     static const Plan fixed;
     if (section.m_area == Section::Area::PageHeader || section.m_area == Section::Area::PageFooter)
         return fixed;
     const auto &objects = section.ReportObjects();
-    const bool grows = std::any_of(objects.begin(), objects.end(), [](const auto &o) { return o->m_canGrow; });
+    const bool grows =
+        std::any_of(objects.begin(), objects.end(), [](const auto &o) { return o->m_canGrow; });
     if (!grows)
         return fixed;
-    if (m_plan && m_plan->section == &section && m_plan->run == &run && m_plan->position == position
-        && m_plan->analysis == run.analysis())
+    if (m_plan && m_plan->section == &section && m_plan->run == &run &&
+        m_plan->position == position && m_plan->analysis == run.analysis())
         return *m_plan;
 
     auto made = std::make_unique<Plan>();
@@ -179,14 +187,16 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
             font.setBold(*condition->bold);
         if (condition && condition->italic)
             font.setItalic(*condition->italic);
-        const QString text = object->Kind() == ReportObject::Text
-                                 ? object->m_text
-                                 : fieldText(run, section, *object, position,
-                                             condition && condition->format ? *condition->format : object->m_format);
+        const QString text =
+            object->Kind() == ReportObject::Text
+                ? object->m_text
+                : fieldText(run, section, *object, position,
+                            condition && condition->format ? *condition->format : object->m_format);
         const pages::TextMetrics metrics(font);
         made->lineHeights[at] = metrics.lineHeight();
-        made->lines[at] = wrapText(text, points(object->m_rect.width()),
-                                   [&metrics](const QString &line) { return metrics.advance(line); }, object->m_maxLines);
+        made->lines[at] = wrapText(
+            text, points(object->m_rect.width()),
+            [&metrics](const QString &line) { return metrics.advance(line); }, object->m_maxLines);
         const double needed = double(made->lines[at].size()) * made->lineHeights[at];
         growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));
     }
@@ -215,51 +225,50 @@ int SectionRenderer::activeCondition(ReportRun &run, const ReportObject &object,
     return -1;
 }
 
-void SectionRenderer::renderObject(ReportRun &run, const Section &section, const ReportObject &object, int position,
-                                   double left, double top, const Plan &plan, int index, PageStore::Items &out)
+void SectionRenderer::renderObject(ReportRun &run, const Section &section,
+                                   const ReportObject &object, int position, double left,
+                                   double top, const Plan &plan, int index, PageStore::Items &out)
 {
     const int active = activeCondition(run, object, position);
-    const ObjectCondition *condition = active < 0 ? nullptr : &object.m_conditions[static_cast<std::size_t>(active)];
-    const void *baseKey = condition ? static_cast<const void *>(condition) : static_cast<const void *>(&object);
+    const ObjectCondition *condition =
+        active < 0 ? nullptr : &object.m_conditions[static_cast<std::size_t>(active)];
+    const void *baseKey =
+        condition ? static_cast<const void *>(condition) : static_cast<const void *>(&object);
     const auto styleOf = [&](bool lastLine) {
         // A justified paragraph's last line is set flush left: a style of its own, keyed one
         // byte into the object (or condition), an address no other style uses.
         const bool flush = lastLine && (object.m_alignment & Qt::AlignJustify);
-        const void *key = flush ? static_cast<const void *>(static_cast<const char *>(baseKey) + 1) : baseKey;
+        const void *key =
+            flush ? static_cast<const void *>(static_cast<const char *>(baseKey) + 1) : baseKey;
         return m_store.style(key, [&] {
-        pages::DrawItem d;
-        d.font = object.m_font;
-        d.alignment = flush ? (object.m_alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft : object.m_alignment;
-        d.color = object.m_color;
-        d.fill = object.m_fill;
-        d.penWidth = object.m_lineWidth;
-        if (condition) {
-            d.color = condition->color.value_or(d.color);
-            d.fill = condition->fill.value_or(d.fill);
-            if (condition->bold)
-                d.font.setBold(*condition->bold);
-            if (condition->italic)
-                d.font.setItalic(*condition->italic);
-            if (condition->underline)
-                d.font.setUnderline(*condition->underline);
-        }
-        d.underline = d.font.underline();
-        switch (object.Kind()) {
-        case ReportObject::Line:
-            d.kind = pages::DrawItem::Kind::Line;
-            break;
-        case ReportObject::Box:
-            d.kind = pages::DrawItem::Kind::Box;
-            break;
-        case ReportObject::Picture:
-            d.kind = pages::DrawItem::Kind::Image;
-            d.image = object.m_image;
-            break;
-        default:
-            d.kind = pages::DrawItem::Kind::Text;
-            break;
-        }
-        return d;
+            pages::DrawItem d;
+            d.font = object.m_font;
+            d.alignment = flush ? (object.m_alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft
+                                : object.m_alignment;
+            d.color = object.m_color;
+            d.fill = object.m_fill;
+            d.penWidth = object.m_lineWidth;
+            if (condition) {
+                d.color = condition->color.value_or(d.color);
+                d.fill = condition->fill.value_or(d.fill);
+                if (condition->bold)
+                    d.font.setBold(*condition->bold);
+                if (condition->italic)
+                    d.font.setItalic(*condition->italic);
+                if (condition->underline)
+                    d.font.setUnderline(*condition->underline);
+            }
+            d.underline = d.font.underline();
+            switch (object.Kind()) {
+            case ReportObject::Line: d.kind = pages::DrawItem::Kind::Line; break;
+            case ReportObject::Box: d.kind = pages::DrawItem::Kind::Box; break;
+            case ReportObject::Picture:
+                d.kind = pages::DrawItem::Kind::Image;
+                d.image = object.m_image;
+                break;
+            default: d.kind = pages::DrawItem::Kind::Text; break;
+            }
+            return d;
         });
     };
     const float x = float(left + points(object.m_rect.x()));
@@ -276,18 +285,21 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section, const
             y += room;
         for (const WrappedLine &line : lines) {
             if (!line.text.isEmpty())
-                out.push_back({x, float(y), width, float(lineHeight), line.text, styleOf(line.endsParagraph)});
+                out.push_back({x, float(y), width, float(lineHeight), line.text,
+                               styleOf(line.endsParagraph)});
             y += lineHeight;
         }
         return;
     }
-    PageStore::Item item{x, float(top + points(object.m_rect.y())), width, float(points(object.m_rect.height())),
+    PageStore::Item item{x,         float(top + points(object.m_rect.y())),
+                         width,     float(points(object.m_rect.height())),
                          QString(), styleOf(false)};
     if (object.Kind() == ReportObject::Text) {
         item.text = object.m_text;
     } else if (object.Kind() == ReportObject::Field) {
-        item.text = fieldText(run, section, object, position,
-                              condition && condition->format ? *condition->format : object.m_format);
+        item.text =
+            fieldText(run, section, object, position,
+                      condition && condition->format ? *condition->format : object.m_format);
         if (object.m_suppressIfDuplicated) {
             auto &last = m_lastText[&object];
             const bool same = !last.isNull() && last == item.text;
@@ -301,15 +313,18 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section, const
     out.push_back(std::move(item));
 }
 
-QString SectionRenderer::fieldText(ReportRun &run, const Section &section, const ReportObject &object, int position,
-                                   const QString &format)
+QString SectionRenderer::fieldText(ReportRun &run, const Section &section,
+                                   const ReportObject &object, int position, const QString &format)
 {
     if (object.m_special == ReportObject::Special::ReportTitle)
         return object.m_text;
     if (object.m_special == ReportObject::Special::GroupName) {
-        const bool groupSection = section.m_area == Section::Area::GroupHeader || section.m_area == Section::Area::GroupFooter;
+        const bool groupSection = section.m_area == Section::Area::GroupHeader ||
+                                  section.m_area == Section::Area::GroupFooter;
         const int level = groupSection ? section.m_group - 1 : run.groupLevels() - 1;
-        return level >= 0 && position >= 0 ? run.groupName(level, run.groupInstance(position, level)) : QString();
+        return level >= 0 && position >= 0
+                   ? run.groupName(level, run.groupInstance(position, level))
+                   : QString();
     }
     if (object.m_rangeSummary)
         return formatValue(rangeSummary(run, section, object, position), format);
@@ -319,8 +334,8 @@ QString SectionRenderer::fieldText(ReportRun &run, const Section &section, const
 // The records a summary object counts: for a running one, from where it was last reset
 // through the current record (in a page header, the last one of the previous page; in a page
 // footer, the last one placed on the page); otherwise its whole group or report.
-QVariant SectionRenderer::rangeSummary(ReportRun &run, const Section &section, const ReportObject &object,
-                                       int position)
+QVariant SectionRenderer::rangeSummary(ReportRun &run, const Section &section,
+                                       const ReportObject &object, int position)
 {
     using Area = Section::Area;
     const bool main = &run == m_mainRun;
@@ -336,7 +351,8 @@ QVariant SectionRenderer::rangeSummary(ReportRun &run, const Section &section, c
         case ReportObject::Reset::Never: break;
         case ReportObject::Reset::Group:
             if (last >= 0)
-                first = run.groupFirst(object.m_resetGroup - 1, run.groupInstance(last, object.m_resetGroup - 1));
+                first = run.groupFirst(object.m_resetGroup - 1,
+                                       run.groupInstance(last, object.m_resetGroup - 1));
             break;
         case ReportObject::Reset::Page:
             if (!main) // a subreport's records are not split by the main report's pages here
@@ -364,8 +380,8 @@ QVariant SectionRenderer::rangeSummary(ReportRun &run, const Section &section, c
 
     auto &state = m_ranges[&object];
     if (!state || state->run != &run || state->analysis != run.analysis()) {
-        state = std::make_unique<RangeState>(RangeState{&run, run.analysis(),
-                                                        RangeSummary(object.m_summaryFunction, object.Name()), {}, {}});
+        state = std::make_unique<RangeState>(RangeState{
+            &run, run.analysis(), RangeSummary(object.m_summaryFunction, object.Name()), {}, {}});
         state->values.resize(static_cast<std::size_t>(count));
         state->known.assign(static_cast<std::size_t>(count), 0);
     }
@@ -390,16 +406,17 @@ ReportRun &SectionRenderer::subreportRun(const Report &subreport)
     return *slot;
 }
 
-std::vector<SectionRenderer::SubreportBlock> SectionRenderer::subreports(ReportRun &run, const Section &section,
-                                                                         int position)
+std::vector<SectionRenderer::SubreportBlock>
+SectionRenderer::subreports(ReportRun &run, const Section &section, int position)
 {
     std::vector<SubreportBlock> blocks;
     for (const auto &object : section.ReportObjects()) {
         if (object->Kind() != ReportObject::Subreport || object->m_suppress || !object->m_subreport)
             continue;
         if (const Formula *suppression = run.formulas().suppression(*object);
-            suppression && holds(run, *suppression, position,
-                                 QStringLiteral("A condição de supressão do objeto '%1'").arg(object->Name())))
+            suppression &&
+            holds(run, *suppression, position,
+                  QStringLiteral("A condição de supressão do objeto '%1'").arg(object->Name())))
             continue;
         ReportRun &sub = subreportRun(*object->m_subreport);
         std::vector<int> records;

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 class Report;
 class ReportObject;
@@ -21,13 +22,11 @@ class Section;
 class SectionRenderer final
 {
 public:
-    struct Band
-    {
-        double height = 0; // points
+    struct Band {
+        double height = 0;      // points
         PageStore::Items items; // relative to the band's top left
     };
-    struct SubreportBlock
-    {
+    struct SubreportBlock {
         const ReportObject *object = nullptr;
         double top = 0;  // points from the section's top
         double left = 0; // points from the section's left
@@ -37,8 +36,7 @@ public:
 
     // The records the paginator has placed, by position in the main run: what page headers
     // and footers and per-page running totals count.
-    struct PageRecords
-    {
+    struct PageRecords {
         int first = -1;         // first record placed on this page
         int last = -1;          // last record placed so far (on any page)
         int previousFirst = -1; // first record placed on the previous page
@@ -55,8 +53,8 @@ public:
     // True when the section is left out for that record.
     bool suppressed(ReportRun &run, const Section &section, int position);
     // The section's own objects (not its subreports) at (left, top), in points.
-    void render(ReportRun &run, const Section &section, int position, double left, double top, double width,
-                PageStore::Items &out);
+    void render(ReportRun &run, const Section &section, int position, double left, double top,
+                double width, PageStore::Items &out);
     // How many points the section grows by for that record, its growing objects wrapped.
     double growth(ReportRun &run, const Section &section, int position);
     // The subreports of the section.
@@ -69,17 +67,19 @@ private:
     struct Plan;
 
     const Plan &plan(ReportRun &run, const Section &section, int position);
-    QString fieldText(ReportRun &run, const Section &section, const ReportObject &object, int position,
-                      const QString &format);
+    QString fieldText(ReportRun &run, const Section &section, const ReportObject &object,
+                      int position, const QString &format);
     bool objectSuppressed(ReportRun &run, const ReportObject &object, int position);
 
     ReportRun &subreportRun(const Report &subreport);
-    void renderObject(ReportRun &run, const Section &section, const ReportObject &object, int position, double left,
-                      double top, const Plan &plan, int index, PageStore::Items &out);
+    void renderObject(ReportRun &run, const Section &section, const ReportObject &object,
+                      int position, double left, double top, const Plan &plan, int index,
+                      PageStore::Items &out);
     // True where `formula` (a condition) gives true; `what` names it in the error otherwise.
     static bool holds(ReportRun &run, const Formula &formula, int position, const QString &what);
     int activeCondition(ReportRun &run, const ReportObject &object, int position);
-    QVariant rangeSummary(ReportRun &run, const Section &section, const ReportObject &object, int position);
+    QVariant rangeSummary(ReportRun &run, const Section &section, const ReportObject &object,
+                          int position);
 
     PageStore &m_store;
     QDateTime m_printTime;

@@ -3,7 +3,8 @@
 #include "ReportRun.h"
 #include "SectionOrder.h"
 
-namespace engine {
+namespace engine
+{
 
 // Goes through a report's sections in print order for the analysed records of a run:
 // report header, then per record the group footers of the groups that end, the group
@@ -56,9 +57,17 @@ public:
     }
 
 protected:
-    virtual void groupStart(int level, int position) { Q_UNUSED(level) Q_UNUSED(position) }
+    virtual void groupStart(int level, int position)
+    {
+        Q_UNUSED(level)
+        Q_UNUSED(position)
+    }
     virtual void groupEnd(int level) { Q_UNUSED(level) }
-    virtual void recordDone(int position, int count) { Q_UNUSED(position) Q_UNUSED(count) }
+    virtual void recordDone(int position, int count)
+    {
+        Q_UNUSED(position)
+        Q_UNUSED(count)
+    }
     virtual void section(const Section &section, int position) = 0;
 };
 

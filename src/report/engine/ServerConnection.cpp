@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <limits>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // A limit written in the URI: a whole number from 0 (no limit) up.
 bool readLimit(const QUrlQuery &query, const QString &key, const QString &unit, int &value,

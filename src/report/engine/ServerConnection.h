@@ -5,7 +5,8 @@
 
 class QUrl;
 
-namespace engine {
+namespace engine
+{
 
 // What a connection to a database server needs, read from a table's location URI
 // (driver://user:password@host:port/database?table=…&connect_timeout=…&statement_timeout=…).

@@ -18,9 +18,11 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 using Result = ServerRead::Result;
 using Outcome = ServerRead::Outcome;

@@ -5,7 +5,8 @@
 #include <QSqlError>
 #include <QString>
 
-namespace engine {
+namespace engine
+{
 
 // A name of the engine's own for a Qt SQL connection; the connection is removed once every
 // handle to it is gone.

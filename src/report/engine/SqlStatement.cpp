@@ -1,8 +1,10 @@
 #include "SqlStatement.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // Where the quoted text or comment that starts at `i` ends (one past it); `i` itself when
 // nothing starts there.

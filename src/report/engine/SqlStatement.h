@@ -4,7 +4,8 @@
 
 #include <optional>
 
-namespace engine {
+namespace engine
+{
 
 // The one statement of an SQL text, without its closing ';' and the blanks or comments after
 // it; nullopt when another statement follows. A ';' inside quotes ('…', "…", `…`, […]) or

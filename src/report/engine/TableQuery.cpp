@@ -7,7 +7,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
-namespace engine {
+namespace engine
+{
 
 TableQuery TableQuery::of(const Report &report, const DatabaseTable &table,
                           const QString &tableName)

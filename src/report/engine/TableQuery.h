@@ -7,7 +7,8 @@
 
 class QSqlQuery;
 
-namespace engine {
+namespace engine
+{
 
 class DatabaseTable;
 class Report;

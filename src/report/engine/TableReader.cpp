@@ -24,22 +24,26 @@
 #include <cmath>
 #include <optional>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void fail(const DatabaseTable &table, const QString &where, const QString &what)
 {
     raise(DatabaseError,
-          QStringLiteral("Não foi possível ler a tabela '%1' do banco de dados '%2': %3.").arg(table.Name(), where, what));
+          QStringLiteral("Não foi possível ler a tabela '%1' do banco de dados '%2': %3.")
+              .arg(table.Name(), where, what));
 }
 
 // Our sentence for a query the database refused, with the database's own text as detail.
 QString queryFailure(const TableQuery &read, const QString &detail)
 {
-    const QString what = read.query.isEmpty()
-                             ? QStringLiteral("a tabela '%1' não existe ou não pode ser consultada").arg(read.table)
-                             : QStringLiteral("a consulta SQL da tabela falhou");
+    const QString what =
+        read.query.isEmpty()
+            ? QStringLiteral("a tabela '%1' não existe ou não pode ser consultada").arg(read.table)
+            : QStringLiteral("a consulta SQL da tabela falhou");
     return QStringLiteral("%1 (%2)").arg(what, detail);
 }
 
@@ -106,7 +110,8 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
                       const QString &shownLocation, RowSet &rows)
 {
     QSqlQuery info(db);
-    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName))))
+    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)")
+                       .arg(db.driver()->escapeIdentifier(tableName, QSqlDriver::TableName))))
         return;
     while (info.next()) {
         const int column = rows.columnIndex(info.value(1).toString());
@@ -118,8 +123,8 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
             type = RowSet::Date + 100; // date and time
         else if (declared.contains(u"DATE"))
             type = RowSet::Date;
-        else if (declared.contains(u"MONEY") || declared.contains(u"CURRENCY") || declared.contains(u"DECIMAL")
-                 || declared.contains(u"NUMERIC"))
+        else if (declared.contains(u"MONEY") || declared.contains(u"CURRENCY") ||
+                 declared.contains(u"DECIMAL") || declared.contains(u"NUMERIC"))
             type = RowSet::Currency;
         else if (declared.contains(u"BOOL"))
             type = RowSet::Boolean;
@@ -154,8 +159,9 @@ QString durationText(qint64 milliseconds)
     return QStringLiteral("%1 s").arg(brazil.toString(double(milliseconds) / 1000.0, 'g', 12));
 }
 
-std::shared_ptr<RowSet> readServer(const DatabaseTable &table, const QUrl &url, const QString &driver,
-                                   const QString &shownLocation, const TableQuery &read)
+std::shared_ptr<RowSet> readServer(const DatabaseTable &table, const QUrl &url,
+                                   const QString &driver, const QString &shownLocation,
+                                   const TableQuery &read)
 {
     QString error;
     const ServerConnection connection = ServerConnection::fromUrl(url, driver, error);
@@ -164,25 +170,27 @@ std::shared_ptr<RowSet> readServer(const DatabaseTable &table, const QUrl &url, 
     ServerRead::Outcome outcome = ServerRead::run(connection, read);
     const QString statementLimit = durationText(connection.statementTimeout);
     switch (outcome.result) {
-    case ServerRead::Result::Read:
-        break;
-    case ServerRead::Result::Cancelled:
-        Interruption::raiseCancelled();
+    case ServerRead::Result::Read: break;
+    case ServerRead::Result::Cancelled: Interruption::raiseCancelled();
     case ServerRead::Result::OpenFailed:
-        fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(outcome.detail));
+        fail(table, shownLocation,
+             QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(outcome.detail));
     case ServerRead::Result::QueryFailed:
         fail(table, shownLocation, queryFailure(read, outcome.detail));
     case ServerRead::Result::ConnectTimedOut:
-        fail(table, shownLocation,
-             QStringLiteral("o servidor não respondeu em %1, o prazo de connect_timeout no endereço")
-                 .arg(durationText(qint64(connection.connectTimeout) * 1000)));
+        fail(
+            table, shownLocation,
+            QStringLiteral("o servidor não respondeu em %1, o prazo de connect_timeout no endereço")
+                .arg(durationText(qint64(connection.connectTimeout) * 1000)));
     case ServerRead::Result::StatementTimedOut:
         if (outcome.detail.isEmpty())
             fail(table, shownLocation,
-                 QStringLiteral("a consulta passou de %1, o prazo de statement_timeout no endereço, e o servidor não respondeu mais")
+                 QStringLiteral("a consulta passou de %1, o prazo de statement_timeout no "
+                                "endereço, e o servidor não respondeu mais")
                      .arg(statementLimit));
         fail(table, shownLocation,
-             QStringLiteral("a consulta não terminou em %1, o prazo de statement_timeout no endereço (%2)")
+             QStringLiteral(
+                 "a consulta não terminou em %1, o prazo de statement_timeout no endereço (%2)")
                  .arg(statementLimit, outcome.detail));
     }
     return std::move(outcome.rows);
@@ -210,7 +218,9 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         return table.dataSource();
     const QString location = table.Location().trimmed();
     if (location.isEmpty())
-        raise(DatabaseError, QStringLiteral("A tabela '%1' não tem local de banco de dados nem fonte de dados.").arg(table.Name()));
+        raise(DatabaseError,
+              QStringLiteral("A tabela '%1' não tem local de banco de dados nem fonte de dados.")
+                  .arg(table.Name()));
 
     QString driver = QStringLiteral("QSQLITE");
     QString databaseName;
@@ -223,7 +233,10 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         shownLocation = url.toDisplayString(QUrl::RemovePassword);
         driver = driverForScheme(url.scheme());
         if (!url.isValid() || driver.isEmpty())
-            fail(table, shownLocation, QStringLiteral("o endereço não é válido ou o tipo de banco de dados '%1' não é conhecido").arg(url.scheme()));
+            fail(table, shownLocation,
+                 QStringLiteral(
+                     "o endereço não é válido ou o tipo de banco de dados '%1' não é conhecido")
+                     .arg(url.scheme()));
         databaseName = url.path();
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("table")))
@@ -239,7 +252,8 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
             fail(table, shownLocation, QStringLiteral("o arquivo não existe"));
     }
     if (!QSqlDatabase::isDriverAvailable(driver))
-        fail(table, shownLocation, QStringLiteral("o driver %1 do Qt SQL não está instalado").arg(driver));
+        fail(table, shownLocation,
+             QStringLiteral("o driver %1 do Qt SQL não está instalado").arg(driver));
     const TableQuery read = TableQuery::of(report, table, tableName);
     if (driver != u"QSQLITE")
         return readServer(table, url, driver, shownLocation, read);
@@ -252,7 +266,9 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         db.setDatabaseName(databaseName);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
-            fail(table, shownLocation, QStringLiteral("o banco de dados não pode ser aberto (%1)").arg(sqlErrorText(db.lastError())));
+            fail(table, shownLocation,
+                 QStringLiteral("o banco de dados não pode ser aberto (%1)")
+                     .arg(sqlErrorText(db.lastError())));
         QSqlQuery query(db);
         query.setForwardOnly(true);
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

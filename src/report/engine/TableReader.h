@@ -4,7 +4,8 @@
 
 #include <memory>
 
-namespace engine {
+namespace engine
+{
 
 class DatabaseTable;
 class Report;

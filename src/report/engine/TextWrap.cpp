@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 // How many characters of `word` from `from` fit in `width`; at least one, so a line always
 // moves on.
@@ -28,7 +30,8 @@ qsizetype fittingPrefix(const QString &word, qsizetype from, double width,
 
 } // namespace
 
-std::vector<WrappedLine> wrapText(const QString &text, double width, const std::function<double(const QString &)> &advance,
+std::vector<WrappedLine> wrapText(const QString &text, double width,
+                                  const std::function<double(const QString &)> &advance,
                                   int maxLines)
 {
     std::vector<WrappedLine> lines;

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-namespace engine {
-
-struct WrappedLine
+namespace engine
 {
+
+struct WrappedLine {
     QString text;
     bool endsParagraph = false; // the last line of a paragraph is not justified
 };
@@ -16,7 +16,8 @@ struct WrappedLine
 // Breaks `text` into lines no wider than `width` (as `advance` measures them): at spaces,
 // inside a word only when the word alone is wider; line breaks in the text are kept. With
 // `maxLines` > 0 only that many lines are returned.
-std::vector<WrappedLine> wrapText(const QString &text, double width, const std::function<double(const QString &)> &advance,
+std::vector<WrappedLine> wrapText(const QString &text, double width,
+                                  const std::function<double(const QString &)> &advance,
                                   int maxLines = 0);
 
 } // namespace engine

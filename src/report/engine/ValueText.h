@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace engine {
+namespace engine
+{
 
 // Readers for the texts a database column of a declared type holds, in the forms a Brazilian
 // database plausibly has. Blanks around the text are ignored; nullopt when the text is not

@@ -9,7 +9,8 @@
 
 using folha::TextReportSource;
 
-namespace {
+namespace
+{
 
 const QByteArray kEsc("\x1b", 1);
 
@@ -108,21 +109,20 @@ void TestTextReport::pagination_data()
         full += lines(66, "P" + QByteArray::number(page + 1) + "L") + "\f";
     QTest::newRow("66-line pages each with a form feed")
         << full << QStringList{u"P1L1"_qs, u"P2L1"_qs, u"P3L1"_qs};
-    QTest::newRow("full pages without form feeds") << lines(132, "L", "\n")
-                                                    << QStringList{u"L1"_qs, u"L67"_qs};
+    QTest::newRow("full pages without form feeds")
+        << lines(132, "L", "\n") << QStringList{u"L1"_qs, u"L67"_qs};
     QTest::newRow("one line over") << lines(67) << QStringList{u"L1"_qs, u"L67"_qs};
-    QTest::newRow("form feed on an empty page") << QByteArray("A\f\f\fB\f")
-                                                << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("form feed on an empty page")
+        << QByteArray("A\f\f\fB\f") << QStringList{u"A"_qs, u"B"_qs};
     QTest::newRow("form feed first") << QByteArray("\f\x1b@A\r\n\f") << QStringList{u"A"_qs};
-    QTest::newRow("blank lines then form feed") << QByteArray("A\f\r\n\r\n\fB")
-                                                << QStringList{u"A"_qs, u"B"_qs};
-    QTest::newRow("ESC C sets lines") << esc("C\x0a", 2) + lines(25)
-                                      << QStringList{u"L1"_qs, u"L11"_qs, u"L21"_qs};
-    QTest::newRow("ESC C 0 sets inches") << esc("C\x00\x01", 3) + lines(13)
-                                         << QStringList{u"L1"_qs, u"L7"_qs, u"L13"_qs};
+    QTest::newRow("blank lines then form feed")
+        << QByteArray("A\f\r\n\r\n\fB") << QStringList{u"A"_qs, u"B"_qs};
+    QTest::newRow("ESC C sets lines")
+        << esc("C\x0a", 2) + lines(25) << QStringList{u"L1"_qs, u"L11"_qs, u"L21"_qs};
+    QTest::newRow("ESC C 0 sets inches")
+        << esc("C\x00\x01", 3) + lines(13) << QStringList{u"L1"_qs, u"L7"_qs, u"L13"_qs};
     QTest::newRow("ESC C with eight lines per inch")
-        << esc("0", 1) + esc("C\x10", 2) + lines(17)
-        << QStringList{u"L1"_qs, u"L17"_qs};
+        << esc("0", 1) + esc("C\x10", 2) + lines(17) << QStringList{u"L1"_qs, u"L17"_qs};
     QTest::newRow("CR LF") << QByteArray("A\r\nB\r\n") << QStringList{u"A"_qs};
     QTest::newRow("LF") << QByteArray("A\nB\n") << QStringList{u"A"_qs};
     QTest::newRow("CR only") << lines(67, "L", "\r") << QStringList{u"L1"_qs, u"L67"_qs};
@@ -146,16 +146,16 @@ void TestTextReport::encodings_data()
 
     QTest::newRow("UTF-8") << QByteArray("Relat\xc3\xb3rio de a\xc3\xa7\xc3\xa3o\r\n")
                            << u"Relatório de ação"_qs << true;
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbfS\xc3\xa3o Paulo")
-                                    << u"São Paulo"_qs << true;
+    QTest::newRow("UTF-8 with BOM")
+        << QByteArray("\xef\xbb\xbfS\xc3\xa3o Paulo") << u"São Paulo"_qs << true;
     QTest::newRow("Windows-1252") << QByteArray("Relat\xf3rio de a\xe7\xe3o \x80 10,00\r\n")
                                   << u"Relatório de ação € 10,00"_qs << false;
     QTest::newRow("Windows-1252 after ASCII lines")
         << lines(3) + QByteArray("Jo\xe3o") << u"L1\nL2\nL3\nJoão"_qs << false;
-    QTest::newRow("CP850 by ESC t 1") << esc("t\x01", 2) + QByteArray("Relat\xa2rio a\x87\xc6o")
-                                      << u"Relatório ação"_qs << true;
-    QTest::newRow("CP850 by ESC t '1'") << esc("t1", 2) + QByteArray("\xb5gua \xc7")
-                                        << u"Água Ã"_qs << true;
+    QTest::newRow("CP850 by ESC t 1")
+        << esc("t\x01", 2) + QByteArray("Relat\xa2rio a\x87\xc6o") << u"Relatório ação"_qs << true;
+    QTest::newRow("CP850 by ESC t '1'")
+        << esc("t1", 2) + QByteArray("\xb5gua \xc7") << u"Água Ã"_qs << true;
     QTest::newRow("ABICOMP assigned by ESC ( t")
         << esc("(t\x03\x00\x01\x1a\x00", 7) + esc("t\x01", 2) + QByteArray("a\xc6\xc4o \xa6")
         << u"ação Ç"_qs << true;
@@ -163,10 +163,10 @@ void TestTextReport::encodings_data()
         << esc("(t\x03\x00\x01\x19\x00", 7) + esc("t\x01", 2) + QByteArray("a\xe7\xe3o \xd7")
         << u"ação Œ"_qs << true;
     QTest::newRow("ESC @ returns to the file's own encoding")
-        << esc("t\x01", 2) + QByteArray("\x87") + esc("@", 1) + QByteArray("\xe7")
-        << u"çç"_qs << false;
-    QTest::newRow("Latin America set by ESC R") << esc("R\x0c", 2) + QByteArray("J@ [Ol}")
-                                                << u"Já ¡Oló"_qs << true;
+        << esc("t\x01", 2) + QByteArray("\x87") + esc("@", 1) + QByteArray("\xe7") << u"çç"_qs
+        << false;
+    QTest::newRow("Latin America set by ESC R")
+        << esc("R\x0c", 2) + QByteArray("J@ [Ol}") << u"Já ¡Oló"_qs << true;
 }
 
 void TestTextReport::encodings()
@@ -246,30 +246,29 @@ void TestTextReport::printerCodes()
 void TestTextReport::attributes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("runs");     // text of each draw item
-    QTest::addColumn<QString>("flags");        // per item: b bold, i italic, u underline, - none
+    QTest::addColumn<QStringList>("runs");      // text of each draw item
+    QTest::addColumn<QString>("flags");         // per item: b bold, i italic, u underline, - none
     QTest::addColumn<QList<double>>("stretch"); // per item, relative to the main pitch
 
     QTest::newRow("bold") << QByteArray("N ") + esc("E", 1) + "BOLD" + esc("F", 1) + " N"
                           << QStringList{u"N"_qs, u"BOLD"_qs, u"N"_qs} << u"-b-"_qs
                           << QList<double>{1, 1, 1};
-    QTest::newRow("double strike is bold") << esc("G", 1) + "X"
-                                           << QStringList{u"X"_qs} << u"b"_qs << QList<double>{1};
+    QTest::newRow("double strike is bold")
+        << esc("G", 1) + "X" << QStringList{u"X"_qs} << u"b"_qs << QList<double>{1};
     QTest::newRow("underline") << QByteArray("a") + esc("-1", 2) + "sub" + esc("-0", 2) + "b"
                                << QStringList{u"a"_qs, u"sub"_qs, u"b"_qs} << u"-u-"_qs
                                << QList<double>{1, 1, 1};
     QTest::newRow("italic") << esc("4", 1) + "it" << QStringList{u"it"_qs} << u"i"_qs
                             << QList<double>{1};
-    QTest::newRow("master select") << esc("!\xc8", 2) + "X"
-                                   << QStringList{u"X"_qs} << u"b"_qs // bold, italic, underline
-                                   << QList<double>{1};
-    QTest::newRow("double width for one line")
-        << QByteArray("AAAAAAAAAA\r\n\x0eWIDE\r\nN")
-        << QStringList{u"AAAAAAAAAA"_qs, u"WIDE"_qs, u"N"_qs} << u"---"_qs
-        << QList<double>{1, 2, 1};
-    QTest::newRow("DC4 cancels double width") << QByteArray("AAAAAAAAAA\x0eW\x14N")
-                                              << QStringList{u"AAAAAAAAAA"_qs, u"W"_qs, u"N"_qs}
-                                              << u"---"_qs << QList<double>{1, 2, 1};
+    QTest::newRow("master select")
+        << esc("!\xc8", 2) + "X" << QStringList{u"X"_qs} << u"b"_qs // bold, italic, underline
+        << QList<double>{1};
+    QTest::newRow("double width for one line") << QByteArray("AAAAAAAAAA\r\n\x0eWIDE\r\nN")
+                                               << QStringList{u"AAAAAAAAAA"_qs, u"WIDE"_qs, u"N"_qs}
+                                               << u"---"_qs << QList<double>{1, 2, 1};
+    QTest::newRow("DC4 cancels double width")
+        << QByteArray("AAAAAAAAAA\x0eW\x14N") << QStringList{u"AAAAAAAAAA"_qs, u"W"_qs, u"N"_qs}
+        << u"---"_qs << QList<double>{1, 2, 1};
     QTest::newRow("condensed") << QByteArray("AAAAAAAAAA\x0f") + "cc\x12" + "N"
                                << QStringList{u"AAAAAAAAAA"_qs, u"cc"_qs, u"N"_qs} << u"---"_qs
                                << QList<double>{1, 21.0 / 36.0, 1};
@@ -308,23 +307,22 @@ void TestTextReport::overprint_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("flags"); // per draw item
 
-    QTest::newRow("CR and the same text is bold") << QByteArray("ABC\rABC\nD") << u"ABC\nD"_qs
-                                                  << u"b-"_qs;
-    QTest::newRow("CR and underscores underline") << QByteArray("ABC\r___\nD") << u"ABC\nD"_qs
-                                                  << u"u-"_qs;
-    QTest::newRow("BS and the same letter is bold") << QByteArray("xA\bAx\n") << u"xAx"_qs
-                                                    << u"-b-"_qs;
+    QTest::newRow("CR and the same text is bold")
+        << QByteArray("ABC\rABC\nD") << u"ABC\nD"_qs << u"b-"_qs;
+    QTest::newRow("CR and underscores underline")
+        << QByteArray("ABC\r___\nD") << u"ABC\nD"_qs << u"u-"_qs;
+    QTest::newRow("BS and the same letter is bold")
+        << QByteArray("xA\bAx\n") << u"xAx"_qs << u"-b-"_qs;
     QTest::newRow("BS and underscore") << QByteArray("A\b_\n") << u"A"_qs << u"u"_qs;
     QTest::newRow("underscore then BS letter") << QByteArray("_\bA\n") << u"A"_qs << u"u"_qs;
-    QTest::newRow("CR CR LF is one line end") << QByteArray("A\r\r\nB\n") << u"A\nB"_qs
-                                              << u"--"_qs;
+    QTest::newRow("CR CR LF is one line end") << QByteArray("A\r\r\nB\n") << u"A\nB"_qs << u"--"_qs;
     QTest::newRow("CR before a form feed") << QByteArray("A\r\fB\n") << u"A|B"_qs << u"-"_qs;
-    QTest::newRow("CR-only file ends lines") << QByteArray("ABC\rDEF\r") << u"ABC\nDEF"_qs
-                                             << u"--"_qs;
+    QTest::newRow("CR-only file ends lines")
+        << QByteArray("ABC\rDEF\r") << u"ABC\nDEF"_qs << u"--"_qs;
     // Found by position, not by a walk over the line for every character.
     QTest::newRow("a long line printed over itself")
-        << QByteArray(300, 'A') + '\r' + QByteArray(300, 'A') + "\nB" << QString(300, u'A') + u"\nB"_qs
-        << u"b-"_qs;
+        << QByteArray(300, 'A') + '\r' + QByteArray(300, 'A') + "\nB"
+        << QString(300, u'A') + u"\nB"_qs << u"b-"_qs;
 }
 
 void TestTextReport::overprint()
@@ -346,11 +344,12 @@ void TestTextReport::widestLineFit_data()
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("columns");
 
-    QTest::newRow("80 columns") << QByteArray(80, 'x') + "\r\n" + QByteArray(10, 'y') << false << 80;
+    QTest::newRow("80 columns") << QByteArray(80, 'x') + "\r\n" + QByteArray(10, 'y') << false
+                                << 80;
     QTest::newRow("short lines still 80") << QByteArray("abc") << false << 80;
     QTest::newRow("132 columns") << QByteArray(132, 'x') + "\r\n" << true << 132;
-    QTest::newRow("trailing blanks do not count") << QByteArray(80, 'x') + QByteArray(60, ' ')
-                                                  << false << 80;
+    QTest::newRow("trailing blanks do not count")
+        << QByteArray(80, 'x') + QByteArray(60, ' ') << false << 80;
     QTest::newRow("condensed file is measured in its own pitch")
         << QByteArray("\x0f") + QByteArray(132, 'x') << true << 132;
     QTest::newRow("200 columns") << QByteArray(200, 'x') << true << 200;
@@ -371,8 +370,8 @@ void TestTextReport::positionsStayOnTheCarriage_data()
     }
     QTest::newRow("relative moves far to the right") << forward + "ABC\r\nD" << u"»\nD"_qs;
     QTest::newRow("relative moves far to the left") << back + "ABC\r\nD" << u"ABC\nD"_qs;
-    QTest::newRow("absolute move past the carriage") << esc("$\xff\xff", 3) + "AB\r\nD"
-                                                     << u"»\nD"_qs;
+    QTest::newRow("absolute move past the carriage")
+        << esc("$\xff\xff", 3) + "AB\r\nD" << u"»\nD"_qs;
     QTest::newRow("endless line ends in a mark")
         << QByteArray(5000, 'x') + "\r\nD" << QString(399, u'x') + u"»\nD"_qs;
 }
@@ -496,9 +495,9 @@ void TestTextReport::samplePagesDrawNothingPastTheirText()
         for (int y = 0; y < image.height(); ++y)
             for (int x = from; x < image.width(); ++x)
                 dark += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
-        QVERIFY2(dark == 0, qPrintable(QStringLiteral("page %1: %2 dark pixels in the margin")
-                                           .arg(i + 1)
-                                           .arg(dark)));
+        QVERIFY2(dark == 0,
+                 qPrintable(
+                     QStringLiteral("page %1: %2 dark pixels in the margin").arg(i + 1).arg(dark)));
     }
 }
 

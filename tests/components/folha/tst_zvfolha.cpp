@@ -3,8 +3,8 @@
 #include "components/folha/TextReportWindow.h"
 #include "components/folha/ZVFolha.h"
 #include "platform/MessageBox.h"
-#include "viewer/PageViewer.h"
 #include "support/AppIdentity.h"
+#include "viewer/PageViewer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -96,8 +96,10 @@ private slots:
         QTest::addColumn<bool>("create");
         QTest::addColumn<int>("number");
         QTest::newRow("missing file") << QByteArray() << false << int(folha::FileNotFound);
-        QTest::newRow("binary file") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00", 9) << true
-                                     << int(folha::NotATextReport);
+        QTest::newRow("binary file") << QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01\x00\x00",
+                                                   9)
+                                     << true << int(folha::NotATextReport);
     }
 
     void exibirRaisesWithTheComponentSource()
@@ -106,7 +108,8 @@ private slots:
         QFETCH(bool, create);
         QFETCH(int, number);
         ZVFolha component;
-        component.setArquivoRelatorio(create ? write(bytes) : m_dir.filePath(QStringLiteral("x.lst")));
+        component.setArquivoRelatorio(create ? write(bytes)
+                                             : m_dir.filePath(QStringLiteral("x.lst")));
         component.setTitulo(QStringLiteral("t"));
         std::int32_t a = 0;
         std::int16_t b = 0;

@@ -12,7 +12,8 @@
 
 #include <functional>
 
-namespace enginetest {
+namespace enginetest
+{
 
 // Writes `text` to `name` in `dir` and returns the path.
 inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text)

@@ -18,18 +18,24 @@
 
 #include <memory>
 
-namespace enginetest {
+namespace enginetest
+{
 
 using namespace Qt::StringLiterals;
 
 inline QJsonObject text(const QString &value, int x = 0, int width = 3000)
 {
-    return {{u"type"_s, u"text"_s}, {u"text"_s, value}, {u"x"_s, x}, {u"width"_s, width}, {u"height"_s, 300}};
+    return {{u"type"_s, u"text"_s},
+            {u"text"_s, value},
+            {u"x"_s, x},
+            {u"width"_s, width},
+            {u"height"_s, 300}};
 }
 
 inline QJsonObject field(const QString &formula, int x = 0, int width = 3000)
 {
-    return {{u"type"_s, u"field"_s}, {u"field"_s, formula}, {u"x"_s, x}, {u"width"_s, width}, {u"height"_s, 300}, {u"format"_s, u"0"_s}};
+    return {{u"type"_s, u"field"_s}, {u"field"_s, formula}, {u"x"_s, x},
+            {u"width"_s, width},     {u"height"_s, 300},    {u"format"_s, u"0"_s}};
 }
 
 inline QJsonObject section(const QString &kind, const QJsonArray &objects, int group = 0)
@@ -49,36 +55,45 @@ inline QJsonObject baseReport()
         {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"V"_s}, {u"type"_s, 1}}}},
         {u"groups"_s, QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}}}},
         {u"sections"_s,
-         QJsonArray{section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}),
-                    section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
-                    section(u"details"_s, {field(u"{V.Nome}"_s), field(u"{V.Valor}"_s, 4000)}),
-                    section(u"groupFooter"_s, {field(u"\"Total \" & {V.Regiao} & \": \" & ToText(Sum({V.Valor}, {V.Regiao}), \"0\")"_s)}, 1),
-                    section(u"reportFooter"_s, {field(u"\"Total geral: \" & ToText(Sum({V.Valor}), \"0\")"_s)}),
-                    section(u"pageFooter"_s, QJsonArray{QJsonObject{{u"type"_s, u"special"_s}, {u"special"_s, u"pageNofM"_s}, {u"width"_s, 3000}}})}}};
+         QJsonArray{
+             section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}),
+             section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
+             section(u"details"_s, {field(u"{V.Nome}"_s), field(u"{V.Valor}"_s, 4000)}),
+             section(
+                 u"groupFooter"_s,
+                 {field(
+                     u"\"Total \" & {V.Regiao} & \": \" & ToText(Sum({V.Valor}, {V.Regiao}), \"0\")"_s)},
+                 1),
+             section(u"reportFooter"_s,
+                     {field(u"\"Total geral: \" & ToText(Sum({V.Valor}), \"0\")"_s)}),
+             section(u"pageFooter"_s, QJsonArray{QJsonObject{{u"type"_s, u"special"_s},
+                                                             {u"special"_s, u"pageNofM"_s},
+                                                             {u"width"_s, 3000}}})}}};
 }
 
 // Region A: 12 items of value 1; region B: 8 items of value 10.
 inline std::shared_ptr<engine::RowSet> sales()
 {
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {QStringLiteral("Regiao"), engine::RowSet::String},
-        {QStringLiteral("Nome"), engine::RowSet::String},
-        {QStringLiteral("Valor"), engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{QStringLiteral("Regiao"), engine::RowSet::String},
+                                      {QStringLiteral("Nome"), engine::RowSet::String},
+                                      {QStringLiteral("Valor"), engine::RowSet::Double}});
     for (int i = 1; i <= 20; ++i) {
         const bool b = i > 12;
-        rows->addRow({b ? QStringLiteral("B") : QStringLiteral("A"), QStringLiteral("item %1").arg(i), b ? 10.0 : 1.0});
+        rows->addRow({b ? QStringLiteral("B") : QStringLiteral("A"),
+                      QStringLiteral("item %1").arg(i), b ? 10.0 : 1.0});
     }
     return rows;
 }
 
-struct Laid
-{
+struct Laid {
     std::shared_ptr<engine::Report> report;
     std::unique_ptr<engine::LaidOutReport> pages;
     QStringList texts;
 };
 
-inline Laid layOut(const QTemporaryDir &dir, const QJsonObject &definition, std::shared_ptr<engine::RowSet> rows = sales())
+inline Laid layOut(const QTemporaryDir &dir, const QJsonObject &definition,
+                   std::shared_ptr<engine::RowSet> rows = sales())
 {
     Laid laid;
     laid.report = engine::Application().OpenReport(
@@ -99,7 +114,8 @@ inline int pageOf(const QStringList &texts, const QString &needle)
     return -1;
 }
 
-inline QJsonArray withSection(QJsonArray sections, const QString &kind, const QString &key, const QJsonValue &value)
+inline QJsonArray withSection(QJsonArray sections, const QString &kind, const QString &key,
+                              const QJsonValue &value)
 {
     for (int i = 0; i < sections.size(); ++i) {
         QJsonObject s = sections[i].toObject();
@@ -110,6 +126,5 @@ inline QJsonArray withSection(QJsonArray sections, const QString &kind, const QS
     }
     return sections;
 }
-
 
 } // namespace enginetest

@@ -1,5 +1,5 @@
-#include "EngineTestSupport.h"
 #include "../../support/PrivatePostgres.h"
+#include "EngineTestSupport.h"
 
 #include "report/engine/Application.h"
 #include "report/engine/EngineError.h"
@@ -14,22 +14,26 @@
 using namespace Qt::StringLiterals;
 using namespace enginetest;
 
-namespace {
+namespace
+{
 
 // Two tables, a date column, a money column and a table name that needs quoting; `extra`
 // statements run after the fixture's.
 void createSalesDatabase(const QString &path, const QStringList &extra = {})
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
         for (const char *sql : {
                  "CREATE TABLE regioes (id INTEGER PRIMARY KEY, nome TEXT)",
                  "INSERT INTO regioes VALUES (1, 'Sul'), (2, 'Norte')",
-                 "CREATE TABLE \"vendas do mês\" (id INTEGER, regiao_id INTEGER, data DATE, valor DECIMAL(10,2))",
-                 "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', 1234.5), (2, 2, '2024-03-06', 10),"
+                 "CREATE TABLE \"vendas do mês\" (id INTEGER, regiao_id INTEGER, data DATE, valor "
+                 "DECIMAL(10,2))",
+                 "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', 1234.5), (2, 2, "
+                 "'2024-03-06', 10),"
                  " (3, 1, '2024-03-07', 0.25), (4, 3, '2024-03-08', 7)",
              }) {
             QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
@@ -45,8 +49,11 @@ QByteArray salesReport(const QByteArray &location, const QByteArray &query = QBy
 {
     return R"({
   "tables": [
-    {"name": "Vendas", "location": ")" + location + R"(", "table": "vendas do mês")" + (query.isEmpty() ? QByteArray() : ", \"query\": \"" + query + "\"") + R"(},
-    {"name": "Regioes", "location": ")" + location + R"(", "table": "regioes"}
+    {"name": "Vendas", "location": ")" +
+           location + R"(", "table": "vendas do mês")" +
+           (query.isEmpty() ? QByteArray() : ", \"query\": \"" + query + "\"") + R"(},
+    {"name": "Regioes", "location": ")" +
+           location + R"(", "table": "regioes"}
   ],
   "links": [{"from": "Vendas.regiao_id", "to": "Regioes.id"}],
   "parameters": [{"name": "Minimo", "type": "number", "default": 0}],
@@ -90,7 +97,8 @@ private slots:
 
 void tst_EngineData::rowSetOperations()
 {
-    engine::RowSet rows({{QStringLiteral("Nome"), engine::RowSet::String}, {QStringLiteral("Qtd"), engine::RowSet::Integer}});
+    engine::RowSet rows({{QStringLiteral("Nome"), engine::RowSet::String},
+                         {QStringLiteral("Qtd"), engine::RowSet::Integer}});
     rows.addRow({QStringLiteral("a"), 1});
     rows.addRow({QStringLiteral("b"), 2});
     QCOMPARE(rows.ColumnCount(), 2);
@@ -100,14 +108,18 @@ void tst_EngineData::rowSetOperations()
     for (rows.MoveFirst(); !rows.EndOfData(); rows.MoveNext())
         seen << rows.FieldValue(0).toString() + rows.FieldValue(1).toString();
     QCOMPARE(seen, QStringList({QStringLiteral("a1"), QStringLiteral("b2")}));
-    QCOMPARE(errorOf([&] { rows.FieldValue(0); }).Number, static_cast<std::int32_t>(engine::InvalidIndex));
-    QCOMPARE(errorOf([&] { rows.FieldName(2); }).Number, static_cast<std::int32_t>(engine::InvalidIndex));
-    QCOMPARE(errorOf([&] { rows.addRow({1}); }).Number, static_cast<std::int32_t>(engine::InvalidArgument));
+    QCOMPARE(errorOf([&] { rows.FieldValue(0); }).Number,
+             static_cast<std::int32_t>(engine::InvalidIndex));
+    QCOMPARE(errorOf([&] { rows.FieldName(2); }).Number,
+             static_cast<std::int32_t>(engine::InvalidIndex));
+    QCOMPARE(errorOf([&] { rows.addRow({1}); }).Number,
+             static_cast<std::int32_t>(engine::InvalidArgument));
 }
 
 void tst_EngineData::rowSetFromQuery()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(db.open());
     {
@@ -130,13 +142,16 @@ void tst_EngineData::sqliteRelativeLocation()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dados")));
     createSalesDatabase(dir.filePath(QStringLiteral("dados/vendas.db")));
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport("dados/vendas.db")));
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), salesReport("dados/vendas.db")));
     const engine::LaidOutReport pages(report);
     const QString text = allText(pages);
     QVERIFY2(text.contains(QStringLiteral("1 Sul 05/03/2024 R$ 1.234,50")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("3 Sul 07/03/2024 R$ 0,25")), qPrintable(text));
     // A record whose link finds no row reads the linked fields as empty.
-    QVERIFY2(text.contains(QStringLiteral("4 08/03/2024")) || text.contains(QStringLiteral("4  08/03/2024")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("4 08/03/2024")) ||
+                 text.contains(QStringLiteral("4  08/03/2024")),
+             qPrintable(text));
     // Every connection the engine opened is gone.
     for (const QString &name : QSqlDatabase::connectionNames())
         QVERIFY2(!name.startsWith(QStringLiteral("zvprelo-engine")), qPrintable(name));
@@ -147,10 +162,15 @@ void tst_EngineData::sqliteErrors_data()
     QTest::addColumn<QByteArray>("location");
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing file") << QByteArray("nada.db") << QByteArray() << QStringLiteral("o arquivo não existe");
-    QTest::newRow("not a database") << QByteArray("r.rpt") << QByteArray() << QStringLiteral("Não foi possível ler a tabela 'Vendas'");
-    QTest::newRow("opened read-only") << QByteArray("vendas.db") << QByteArray("DELETE FROM regioes") << QStringLiteral("readonly");
-    QTest::newRow("unknown scheme") << QByteArray("oracle://x/y") << QByteArray() << QStringLiteral("não é conhecido");
+    QTest::newRow("missing file") << QByteArray("nada.db") << QByteArray()
+                                  << QStringLiteral("o arquivo não existe");
+    QTest::newRow("not a database") << QByteArray("r.rpt") << QByteArray()
+                                    << QStringLiteral("Não foi possível ler a tabela 'Vendas'");
+    QTest::newRow("opened read-only")
+        << QByteArray("vendas.db") << QByteArray("DELETE FROM regioes")
+        << QStringLiteral("readonly");
+    QTest::newRow("unknown scheme")
+        << QByteArray("oracle://x/y") << QByteArray() << QStringLiteral("não é conhecido");
 }
 
 void tst_EngineData::sqliteErrors()
@@ -160,7 +180,8 @@ void tst_EngineData::sqliteErrors()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport(location, query)));
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), salesReport(location, query)));
     const ErrObject err = errorOf([&] { engine::LaidOutReport::layOut(*report); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::DatabaseError));
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
@@ -242,14 +263,17 @@ void tst_EngineData::queryBindsParameters()
     QTemporaryDir dir;
     createSalesDatabase(dir.filePath(QStringLiteral("vendas.db")));
     const auto report = engine::Application().OpenReport(writeFile(
-        dir, QStringLiteral("r.rpt"), salesReport("vendas.db", "SELECT * FROM \\\"vendas do mês\\\" WHERE valor >= :Minimo")));
+        dir, QStringLiteral("r.rpt"),
+        salesReport("vendas.db", "SELECT * FROM \\\"vendas do mês\\\" WHERE valor >= :Minimo")));
     const auto minimum = report->ParameterFields().GetItemByName(QStringLiteral("Minimo"));
     QCOMPARE(errorOf([&] { minimum->SetCurrentValue(QStringLiteral("9 OR 1=1")); }).Number,
              static_cast<std::int32_t>(engine::InvalidArgument));
     minimum->SetCurrentValue(10);
     const QString text = allText(*engine::LaidOutReport::layOut(*report));
-    QVERIFY2(text.contains(QStringLiteral("1 Sul")) && text.contains(QStringLiteral("2 Norte")), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("3 Sul")) && !text.contains(QStringLiteral("R$ 7,00")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1 Sul")) && text.contains(QStringLiteral("2 Norte")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("3 Sul")) && !text.contains(QStringLiteral("R$ 7,00")),
+             qPrintable(text));
 }
 
 void tst_EngineData::queryStatements_data()
@@ -296,43 +320,56 @@ void tst_EngineData::queryStatements()
 void tst_EngineData::dataSourceReplacesDatabase()
 {
     QTemporaryDir dir;
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport("nada.db")));
-    auto vendas = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {QStringLiteral("id"), 3}, {QStringLiteral("regiao_id"), 3}, {QStringLiteral("data"), 7}, {QStringLiteral("valor"), 6}});
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), salesReport("nada.db")));
+    auto vendas = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{QStringLiteral("id"), 3},
+                                      {QStringLiteral("regiao_id"), 3},
+                                      {QStringLiteral("data"), 7},
+                                      {QStringLiteral("valor"), 6}});
     vendas->addRow({9, 1, QDate(2024, 1, 2), 3.5});
-    QVariantList regioes{QVariantMap{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Leste")}}};
+    QVariantList regioes{
+        QVariantMap{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Leste")}}};
     report->Database().Tables().Item(1)->SetDataSource(QVariant::fromValue(vendas), 3);
     report->Database().Tables().Item(2)->SetDataSource(QVariant(regioes), 3);
     const auto pages = engine::LaidOutReport::layOut(*report);
     QCOMPARE(pages->pageText(0), QStringLiteral("9 Leste 02/01/2024 R$ 3,50"));
-    QCOMPARE(errorOf([&] { report->Database().Tables().Item(1)->SetDataSource(QVariant(42), 3); }).Number,
+    QCOMPARE(errorOf([&] {
+                 report->Database().Tables().Item(1)->SetDataSource(QVariant(42), 3);
+             }).Number,
              static_cast<std::int32_t>(engine::InvalidArgument));
 }
 
 void tst_EngineData::postgres()
 {
-    const std::optional<PrivatePostgres> server = PrivatePostgres::find(QStringLiteral(ZV_POSTGRES_ENV));
+    const std::optional<PrivatePostgres> server =
+        PrivatePostgres::find(QStringLiteral(ZV_POSTGRES_ENV));
     if (!server)
-        QSKIP("No PostgreSQL server: scripts/start-postgres did not write postgres.env (see its message).");
+        QSKIP("No PostgreSQL server: scripts/start-postgres did not write postgres.env (see its "
+              "message).");
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         QSKIP("The Qt PostgreSQL driver (libqt6sql6-psql) is not installed.");
     const QString &host = server->host;
     const QString &user = server->user;
     const QString database = QStringLiteral("zv_engine_%1").arg(QCoreApplication::applicationPid());
     auto run = [&](const QString &db, const QString &sql) { return server->run(db, sql); };
-    const QString created = run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(database));
+    const QString created =
+        run(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1").arg(database));
     if (!created.isEmpty())
         QSKIP(qPrintable(QStringLiteral("The PostgreSQL server does not answer: %1").arg(created)));
-    const QString filled = run(database, QStringLiteral(
-        "CREATE TABLE regioes (id integer primary key, nome text);"
-        "INSERT INTO regioes VALUES (1, 'Sul'), (2, 'Norte');"
-        "CREATE TABLE \"vendas do mês\" (id integer, regiao_id integer, data date, valor numeric(10,2));"
-        "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', 1234.5), (2, 2, '2024-03-06', 10);"));
+    const QString filled =
+        run(database, QStringLiteral("CREATE TABLE regioes (id integer primary key, nome text);"
+                                     "INSERT INTO regioes VALUES (1, 'Sul'), (2, 'Norte');"
+                                     "CREATE TABLE \"vendas do mês\" (id integer, regiao_id "
+                                     "integer, data date, valor numeric(10,2));"
+                                     "INSERT INTO \"vendas do mês\" VALUES (1, 1, '2024-03-05', "
+                                     "1234.5), (2, 2, '2024-03-06', 10);"));
     QVERIFY2(filled.isEmpty(), qPrintable(filled));
 
     QTemporaryDir dir;
     const QByteArray location = server->location(database).toUtf8();
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), salesReport(location)));
+    const auto report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), salesReport(location)));
     QString text;
     const ErrObject err = errorOf([&] { text = allText(*engine::LaidOutReport::layOut(*report)); });
     run(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE %1").arg(database));
@@ -341,7 +378,8 @@ void tst_EngineData::postgres()
     QVERIFY2(text.contains(QStringLiteral("2 Norte 06/03/2024 R$ 10,00")), qPrintable(text));
 
     // A server that does not answer is a database error, not a hang or a crash.
-    report->Database().Tables().Item(1)->setLocation(QStringLiteral("postgresql://%1@%2:1/%3").arg(user, host, database));
+    report->Database().Tables().Item(1)->setLocation(
+        QStringLiteral("postgresql://%1@%2:1/%3").arg(user, host, database));
     const ErrObject refused = errorOf([&] { engine::LaidOutReport::layOut(*report); });
     QCOMPARE(refused.Number, static_cast<std::int32_t>(engine::DatabaseError));
 }

@@ -7,7 +7,8 @@
 
 using namespace enginetest;
 
-namespace {
+namespace
+{
 
 const QByteArray kReport = R"({
   "format": "zvprelo-report",
@@ -67,7 +68,8 @@ void tst_EngineDefinition::openMissingFile()
 {
     QTemporaryDir dir;
     engine::Application app;
-    const ErrObject err = errorOf([&] { app.OpenReport(dir.filePath(QStringLiteral("nao existe.rpt"))); });
+    const ErrObject err =
+        errorOf([&] { app.OpenReport(dir.filePath(QStringLiteral("nao existe.rpt"))); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(0x80043AC3u));
     QCOMPARE(err.Number, -2147206461);
     QCOMPARE(err.Source, engine::errorSource());
@@ -76,10 +78,12 @@ void tst_EngineDefinition::openMissingFile()
 void tst_EngineDefinition::refusesBinaryFormat()
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("antigo.rpt"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'));
+    const QString path = writeFile(dir, QStringLiteral("antigo.rpt"),
+                                   QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'));
     const ErrObject err = errorOf([&] { engine::Application().OpenReport(path); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::UnsupportedFormat));
-    QVERIFY2(err.Description.contains(QStringLiteral("não é suportado")), qPrintable(err.Description));
+    QVERIFY2(err.Description.contains(QStringLiteral("não é suportado")),
+             qPrintable(err.Description));
 }
 
 void tst_EngineDefinition::malformed_data()
@@ -87,75 +91,110 @@ void tst_EngineDefinition::malformed_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("missing comma") << QByteArray("{\n  \"title\": \"x\"\n  \"tables\": []\n}") << QStringLiteral("linha 3, coluna");
-    QTest::newRow("unclosed string") << QByteArray("{\n\n  \"title\": \"x\n}") << QStringLiteral("um texto não foi fechado");
+    QTest::newRow("missing comma") << QByteArray("{\n  \"title\": \"x\"\n  \"tables\": []\n}")
+                                   << QStringLiteral("linha 3, coluna");
+    QTest::newRow("unclosed string")
+        << QByteArray("{\n\n  \"title\": \"x\n}") << QStringLiteral("um texto não foi fechado");
     QTest::newRow("not an object") << QByteArray("[1, 2]") << QStringLiteral("linha 1, coluna 1");
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("linha 1");
-    QTest::newRow("trailing comma") << QByteArray("{\"tables\": [{\"name\": \"T\"},\n  ]}")
-                                    << QStringLiteral("na linha 2, coluna 3: esperava um valor ou um objeto");
-    QTest::newRow("no tables") << QByteArray(R"({"sections": []})") << QStringLiteral("falta a chave obrigatória 'tables'");
+    QTest::newRow("trailing comma")
+        << QByteArray("{\"tables\": [{\"name\": \"T\"},\n  ]}")
+        << QStringLiteral("na linha 2, coluna 3: esperava um valor ou um objeto");
+    QTest::newRow("no tables") << QByteArray(R"({"sections": []})")
+                               << QStringLiteral("falta a chave obrigatória 'tables'");
     QTest::newRow("no sections") << QByteArray(R"({"tables": [{"name": "T", "location": "x.db"}]})")
                                  << QStringLiteral("falta a chave obrigatória 'sections'");
-    QTest::newRow("unknown key") << QByteArray(R"({"tables": [{"name": "T", "location": "x.db"}], "sections": [{"kind": "details", "heigth": 10}]})")
-                                 << QStringLiteral("sections[0]: a chave 'heigth' não é conhecida");
-    QTest::newRow("missing height") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details"}]})")
-                                    << QStringLiteral("sections[0]: falta a chave obrigatória 'height'");
-    QTest::newRow("bad kind") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "corpo", "height": 10}]})")
-                              << QStringLiteral("o valor 'corpo' da chave 'kind' não é válido");
-    QTest::newRow("object without type") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"width": 10}]}]})")
-                                         << QStringLiteral("sections[0].objects[0]: falta a chave obrigatória 'type'");
-    QTest::newRow("unknown subreport") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "subreport", "subreport": "X", "width": 10}]}]})")
-                                       << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
-    QTest::newRow("group out of range") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
-                                        << QStringLiteral("o grupo 2 não existe");
+    QTest::newRow("unknown key")
+        << QByteArray(
+               R"({"tables": [{"name": "T", "location": "x.db"}], "sections": [{"kind": "details", "heigth": 10}]})")
+        << QStringLiteral("sections[0]: a chave 'heigth' não é conhecida");
+    QTest::newRow("missing height")
+        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details"}]})")
+        << QStringLiteral("sections[0]: falta a chave obrigatória 'height'");
+    QTest::newRow("bad kind")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "corpo", "height": 10}]})")
+        << QStringLiteral("o valor 'corpo' da chave 'kind' não é válido");
+    QTest::newRow("object without type")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"width": 10}]}]})")
+        << QStringLiteral("sections[0].objects[0]: falta a chave obrigatória 'type'");
+    QTest::newRow("unknown subreport")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "subreport", "subreport": "X", "width": 10}]}]})")
+        << QStringLiteral("o sub-relatório 'X' não está em 'subreports'");
+    QTest::newRow("group out of range")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 2, "height": 10}]})")
+        << QStringLiteral("o grupo 2 não existe");
     // Numbers no whole-number key can hold are refused, not converted blindly.
-    QTest::newRow("huge table type") << QByteArray(R"({"tables": [{"name": "T", "type": 1e10}], "sections": [{"kind": "details", "height": 10}]})")
-                                     << QStringLiteral("tables[0]: a chave 'type' deve ser um número inteiro");
-    QTest::newRow("huge section group") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1e10, "height": 10}]})")
-                                        << QStringLiteral("sections[0]: a chave 'group' deve ser um número inteiro");
-    QTest::newRow("fractional section group") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1.5, "height": 10}]})")
-                                              << QStringLiteral("a chave 'group' deve ser um número inteiro");
+    QTest::newRow("huge table type")
+        << QByteArray(
+               R"({"tables": [{"name": "T", "type": 1e10}], "sections": [{"kind": "details", "height": 10}]})")
+        << QStringLiteral("tables[0]: a chave 'type' deve ser um número inteiro");
+    QTest::newRow("huge section group")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1e10, "height": 10}]})")
+        << QStringLiteral("sections[0]: a chave 'group' deve ser um número inteiro");
+    QTest::newRow("fractional section group")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "groupHeader", "group": 1.5, "height": 10}]})")
+        << QStringLiteral("a chave 'group' deve ser um número inteiro");
     QTest::newRow("huge negative summary group")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "group": -1e10, "width": 10}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "group": -1e10, "width": 10}]}]})")
         << QStringLiteral("a chave 'group' deve ser um número inteiro");
     QTest::newRow("summary on a link's subreport side")
-        << QByteArray(R"json({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
+        << QByteArray(
+               R"json({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
                          {"type": "subreport", "name": "Metas", "subreport": "S", "width": 10,
                           "links": [{"main": "{T.x}", "sub": "Sum({U.y})"}]}]}],
                          "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 10}]}]})json")
-        << QStringLiteral("links[0]: o lado 'sub' de um vínculo deve ser um campo ou uma expressão sem resumos");
+        << QStringLiteral("links[0]: o lado 'sub' de um vínculo deve ser um campo ou uma expressão "
+                          "sem resumos");
     QTest::newRow("reset without running")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "reset": "page", "width": 10}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "reset": "page", "width": 10}]}]})")
         << QStringLiteral("a chave 'reset' só vale para um resumo com \"running\": true");
     QTest::newRow("reset by a group that does not exist")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": 2, "width": 10}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": 2, "width": 10}]}]})")
         << QStringLiteral("o grupo 2 de 'reset' não existe");
     QTest::newRow("unknown reset")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": "mes", "width": 10}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "reset": "mes", "width": 10}]}]})")
         << QStringLiteral("o valor 'mes' da chave 'reset' não é válido (use never, page)");
     QTest::newRow("running summary with a group")
-        << QByteArray(R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "group": 1, "width": 10}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "running": true, "group": 1, "width": 10}]}]})")
         << QStringLiteral("não leva 'group'");
     QTest::newRow("unknown key in an object's condition")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "colour": "#ff0000"}]}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "colour": "#ff0000"}]}]}]})")
         << QStringLiteral("objects[0].conditions[0]: a chave 'colour' não é conhecida");
     QTest::newRow("condition without when")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"background": "#f2f2f2"}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"background": "#f2f2f2"}]}]})")
         << QStringLiteral("sections[0].conditions[0]: falta a chave obrigatória 'when'");
     QTest::newRow("bad background in a section's condition")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"when": "true", "background": "cinza"}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "conditions": [{"when": "true", "background": "cinza"}]}]})")
         << QStringLiteral("a cor 'cinza' da chave 'background' não é válida");
     QTest::newRow("bold that is not true or false")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "bold": "sim"}]}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "conditions": [{"when": "true", "bold": "sim"}]}]}]})")
         << QStringLiteral("a chave 'bold' deve ser true ou false");
     QTest::newRow("a line that grows")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "line", "width": 10, "canGrow": true}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "line", "width": 10, "canGrow": true}]}]})")
         << QStringLiteral("só objetos 'text' e 'field' podem crescer ('canGrow')");
     QTest::newRow("maxLines without canGrow")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "maxLines": 2}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "maxLines": 2}]}]})")
         << QStringLiteral("a chave 'maxLines' só vale com \"canGrow\": true");
     QTest::newRow("negative maxLines")
-        << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "canGrow": true, "maxLines": -1}]}]})")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "text", "text": "x", "width": 10, "canGrow": true, "maxLines": -1}]}]})")
         << QStringLiteral("'maxLines' deve estar entre 0 (sem limite) e 10000");
     // A4: 15398 twips between the margins, 7398 of them between a page header and a page footer
     // of 4000 each.
@@ -192,8 +231,10 @@ void tst_EngineDefinition::malformed_data()
                R"({"tables": [{"name": "T"}], "parameters": [{"name": "p"}, {"name": "P"}], "sections": [{"kind": "details", "height": 10}]})")
         << QStringLiteral("em parameters[1]: os nomes dos parâmetros 'p' e 'P' diferem só em "
                           "maiúsculas e minúsculas");
-    QTest::newRow("wrong value type") << QByteArray(R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": "10"}]})")
-                                      << QStringLiteral("a chave 'height' deve ser um número");
+    QTest::newRow("wrong value type")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": "10"}]})")
+        << QStringLiteral("a chave 'height' deve ser um número");
 }
 
 void tst_EngineDefinition::malformed()
@@ -236,7 +277,8 @@ void tst_EngineDefinition::unknownNamesRefusedOnOpen_data()
         << QByteArray(
                R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
                            {"type": "line", "name": "Traco", "width": 10, "suppressWhen": "Ultimo"}]}]})")
-        << QStringLiteral("Erro de sintaxe na fórmula 'Traco' na posição 1: nome desconhecido 'Ultimo'");
+        << QStringLiteral(
+               "Erro de sintaxe na fórmula 'Traco' na posição 1: nome desconhecido 'Ultimo'");
     QTest::newRow("misspelt name in a field object")
         << QByteArray(
                R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [
@@ -267,7 +309,8 @@ void tst_EngineDefinition::unknownNamesRefusedOnOpen()
 void tst_EngineDefinition::objectModel()
 {
     QTemporaryDir dir;
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
+    const auto report =
+        engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
     auto &tables = report->Database().Tables();
     QCOMPARE(tables.Count(), 3);
     QCOMPARE(tables.Item(1)->Name(), QStringLiteral("Vendas"));
@@ -277,7 +320,8 @@ void tst_EngineDefinition::objectModel()
     QStringList names;
     for (const auto &table : tables)
         names << table->Name();
-    QCOMPARE(names, QStringList({QStringLiteral("Vendas"), QStringLiteral("Regioes"), QStringLiteral("Memoria")}));
+    QCOMPARE(names, QStringList({QStringLiteral("Vendas"), QStringLiteral("Regioes"),
+                                 QStringLiteral("Memoria")}));
     tables.Item(1)->setLocation(QStringLiteral("novo.db"));
     QCOMPARE(report->Database().Tables().Item(1)->Location(), QStringLiteral("novo.db"));
 
@@ -295,12 +339,14 @@ void tst_EngineDefinition::objectModel()
     QCOMPARE(subreports, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     const auto sub = report->OpenSubreport(QStringLiteral("B"));
     QCOMPARE(sub->Database().Tables().Item(1)->Location(), QStringLiteral("outro.db"));
-    QCOMPARE(report->Sections().Item(3)->ReportObjects().Item(2)->OpenSubreport(), report->OpenSubreport(QStringLiteral("A")));
+    QCOMPARE(report->Sections().Item(3)->ReportObjects().Item(2)->OpenSubreport(),
+             report->OpenSubreport(QStringLiteral("A")));
 
     auto formula = report->FormulaFields().GetItemByName(QStringLiteral("Um"));
     QCOMPARE(formula->Text(), QStringLiteral("1"));
     report->FormulaFields().Item(1)->SetText(QStringLiteral("3"));
-    QCOMPARE(report->FormulaFields().GetItemByName(QStringLiteral("Total"))->Text(), QStringLiteral("3"));
+    QCOMPARE(report->FormulaFields().GetItemByName(QStringLiteral("Total"))->Text(),
+             QStringLiteral("3"));
     const auto parameter = report->ParameterFields().GetItemByName(QStringLiteral("Inicio"));
     QCOMPARE(parameter->Prompt(), QStringLiteral("Data inicial"));
     QCOMPARE(parameter->DefaultValue(), QVariant(QDate(2024, 1, 1)));
@@ -310,10 +356,13 @@ void tst_EngineDefinition::collectionErrors_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("table 0") << 0 << QStringLiteral("Índice 0 inválido: a coleção de tabelas tem 3");
+    QTest::newRow("table 0") << 0
+                             << QStringLiteral("Índice 0 inválido: a coleção de tabelas tem 3");
     QTest::newRow("table 4") << 1 << QStringLiteral("Índice 4 inválido");
-    QTest::newRow("formula by other case") << 2 << QStringLiteral("Não existe item com o nome 'TOTAL' na coleção de fórmulas");
-    QTest::newRow("parameter -1") << 3 << QStringLiteral("Índice -1 inválido: a coleção de parâmetros");
+    QTest::newRow("formula by other case")
+        << 2 << QStringLiteral("Não existe item com o nome 'TOTAL' na coleção de fórmulas");
+    QTest::newRow("parameter -1") << 3
+                                  << QStringLiteral("Índice -1 inválido: a coleção de parâmetros");
     QTest::newRow("subreport") << 4 << QStringLiteral("não tem um sub-relatório com o nome 'a'");
 }
 
@@ -322,24 +371,15 @@ void tst_EngineDefinition::collectionErrors()
     QFETCH(int, which);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
+    const auto report =
+        engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
     const ErrObject err = errorOf([&] {
         switch (which) {
-        case 0:
-            report->Database().Tables().Item(0);
-            break;
-        case 1:
-            report->Database().Tables().Item(4);
-            break;
-        case 2:
-            report->FormulaFields().GetItemByName(QStringLiteral("TOTAL"));
-            break;
-        case 3:
-            report->ParameterFields().Item(-1);
-            break;
-        case 4:
-            report->OpenSubreport(QStringLiteral("a"));
-            break;
+        case 0: report->Database().Tables().Item(0); break;
+        case 1: report->Database().Tables().Item(4); break;
+        case 2: report->FormulaFields().GetItemByName(QStringLiteral("TOTAL")); break;
+        case 3: report->ParameterFields().Item(-1); break;
+        case 4: report->OpenSubreport(QStringLiteral("a")); break;
         }
     });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::InvalidIndex));
@@ -352,13 +392,19 @@ void tst_EngineDefinition::parameters_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<bool>("fails");
-    QTest::newRow("date from text") << "Inicio" << QVariant(QStringLiteral("31/12/1899")) << QVariant(QDate(1899, 12, 31)) << false;
-    QTest::newRow("date from date") << "Inicio" << QVariant(QDate(2024, 5, 2)) << QVariant(QDate(2024, 5, 2)) << false;
+    QTest::newRow("date from text") << "Inicio" << QVariant(QStringLiteral("31/12/1899"))
+                                    << QVariant(QDate(1899, 12, 31)) << false;
+    QTest::newRow("date from date")
+        << "Inicio" << QVariant(QDate(2024, 5, 2)) << QVariant(QDate(2024, 5, 2)) << false;
     QTest::newRow("empty clears") << "Inicio" << QVariant() << QVariant(QDate(2024, 1, 1)) << false;
-    QTest::newRow("number from text") << "Minimo" << QVariant(QStringLiteral("1.5")) << QVariant(1.5) << false;
-    QTest::newRow("number from brazilian text") << "Minimo" << QVariant(QStringLiteral("1,5")) << QVariant(1.5) << false;
-    QTest::newRow("number from word") << "Minimo" << QVariant(QStringLiteral("abc")) << QVariant() << true;
-    QTest::newRow("date from word") << "Inicio" << QVariant(QStringLiteral("ontem")) << QVariant() << true;
+    QTest::newRow("number from text")
+        << "Minimo" << QVariant(QStringLiteral("1.5")) << QVariant(1.5) << false;
+    QTest::newRow("number from brazilian text")
+        << "Minimo" << QVariant(QStringLiteral("1,5")) << QVariant(1.5) << false;
+    QTest::newRow("number from word")
+        << "Minimo" << QVariant(QStringLiteral("abc")) << QVariant() << true;
+    QTest::newRow("date from word")
+        << "Inicio" << QVariant(QStringLiteral("ontem")) << QVariant() << true;
 }
 
 void tst_EngineDefinition::parameters()
@@ -368,7 +414,8 @@ void tst_EngineDefinition::parameters()
     QFETCH(QVariant, expected);
     QFETCH(bool, fails);
     QTemporaryDir dir;
-    const auto report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
+    const auto report =
+        engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), kReport));
     const auto parameter = report->ParameterFields().GetItemByName(name);
     // an earlier value, which an empty one clears
     parameter->SetCurrentValue(name == u"Minimo" ? QVariant(7) : QVariant(QDate(2000, 1, 1)));

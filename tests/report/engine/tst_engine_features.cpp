@@ -5,8 +5,8 @@
 
 #include "report/engine/TextWrap.h"
 
-#include <QImage>
 #include "pages/TextMetrics.h"
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -16,13 +16,16 @@
 using namespace Qt::StringLiterals;
 using namespace enginetest;
 
-namespace {
+namespace
+{
 
 // Values by record: group A holds 1, -2, 3, -4, 5; group B holds 10, 10, 20, -30, 40, 50, 60.
 std::shared_ptr<engine::RowSet> signedSales()
 {
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
     const double values[] = {1, -2, 3, -4, 5, 10, 10, 20, -30, 40, 50, 60};
     for (int i = 0; i < 12; ++i)
         rows->addRow({i < 5 ? u"A"_s : u"B"_s, u"item %1"_s.arg(i + 1), values[i]});
@@ -31,8 +34,9 @@ std::shared_ptr<engine::RowSet> signedSales()
 
 QJsonObject summary(const QString &function, const QJsonObject &extra, int x)
 {
-    QJsonObject object{{u"type"_s, u"summary"_s}, {u"function"_s, function}, {u"field"_s, u"{V.Valor}"_s},
-                       {u"x"_s, x},           {u"width"_s, 2000},        {u"height"_s, 300},
+    QJsonObject object{{u"type"_s, u"summary"_s},    {u"function"_s, function},
+                       {u"field"_s, u"{V.Valor}"_s}, {u"x"_s, x},
+                       {u"width"_s, 2000},           {u"height"_s, 300},
                        {u"format"_s, u"0.##"_s}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         object.insert(it.key(), it.value());
@@ -93,10 +97,13 @@ const pages::DrawItem *itemWithText(const pages::Page &page, const QString &text
 // April and 32 in January 2025.
 std::shared_ptr<engine::RowSet> datedSales()
 {
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Data"_s, engine::RowSet::Date}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
-    const std::pair<QDate, double> sales[] = {{QDate(2024, 4, 1), 16}, {QDate(2024, 1, 20), 2}, {QDate(2025, 1, 1), 32},
-                                              {QDate(2024, 1, 15), 1}, {QDate(2024, 3, 30), 8}, {QDate(2024, 2, 3), 4}};
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Data"_s, engine::RowSet::Date},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
+    const std::pair<QDate, double> sales[] = {{QDate(2024, 4, 1), 16}, {QDate(2024, 1, 20), 2},
+                                              {QDate(2025, 1, 1), 32}, {QDate(2024, 1, 15), 1},
+                                              {QDate(2024, 3, 30), 8}, {QDate(2024, 2, 3), 4}};
     for (const auto &[date, value] : sales)
         rows->addRow({date, u"venda"_s, value});
     return rows;
@@ -104,8 +111,7 @@ std::shared_ptr<engine::RowSet> datedSales()
 
 // Group headers print the group's name, footers "Total" with the summary object and the
 // formula summary: the texts of both, in order.
-struct GroupLines
-{
+struct GroupLines {
     QStringList names;
     QStringList totals;
 };
@@ -126,12 +132,18 @@ GroupLines groupLines(const engine::LaidOutReport &pages)
 
 QJsonObject groupedBy(const QJsonObject &group, const QString &formulaTotal)
 {
-    QJsonObject definition = report(
-        {section(u"groupHeader"_s, {text(u"Grupo"_s), QJsonObject{{u"type"_s, u"special"_s}, {u"special"_s, u"groupName"_s},
-                                                                {u"x"_s, 4000}, {u"width"_s, 4000}}}, 1),
-         section(u"details"_s, {field(u"{V.Nome}"_s)}),
-         section(u"groupFooter"_s, {text(u"Total"_s), summary(u"sum"_s, QJsonObject{{u"group"_s, 1}}, 4000),
-                                    field(formulaTotal, 7000)}, 1)});
+    QJsonObject definition =
+        report({section(u"groupHeader"_s,
+                        {text(u"Grupo"_s), QJsonObject{{u"type"_s, u"special"_s},
+                                                       {u"special"_s, u"groupName"_s},
+                                                       {u"x"_s, 4000},
+                                                       {u"width"_s, 4000}}},
+                        1),
+                section(u"details"_s, {field(u"{V.Nome}"_s)}),
+                section(u"groupFooter"_s,
+                        {text(u"Total"_s), summary(u"sum"_s, QJsonObject{{u"group"_s, 1}}, 4000),
+                         field(formulaTotal, 7000)},
+                        1)});
     definition[u"groups"_s] = QJsonArray{group};
     return definition;
 }
@@ -170,13 +182,17 @@ void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
     value[u"color"_s] = u"#0000ff"_s;
     value[u"conditions"_s] = QJsonArray{
         QJsonObject{{u"when"_s, u"{V.Valor} < -3"_s}, {u"bold"_s, true}, {u"format"_s, u"0.00"_s}},
-        QJsonObject{{u"when"_s, u"{V.Valor} < 0"_s}, {u"color"_s, u"#c00000"_s}, {u"fill"_s, u"#ffe0e0"_s}}};
-    const Laid laid = layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), value})}), signedSales());
+        QJsonObject{{u"when"_s, u"{V.Valor} < 0"_s},
+                    {u"color"_s, u"#c00000"_s},
+                    {u"fill"_s, u"#ffe0e0"_s}}};
+    const Laid laid =
+        layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), value})}), signedSales());
     const pages::Page page = laid.pages->page(0);
 
     const pages::DrawItem *positive = itemWithText(page, u"3"_s);
     const pages::DrawItem *negative = itemWithText(page, u"-2"_s);
-    const pages::DrawItem *veryNegative = itemWithText(page, u"-4,00"_s); // the first true condition wins
+    const pages::DrawItem *veryNegative =
+        itemWithText(page, u"-4,00"_s); // the first true condition wins
     QVERIFY(positive && negative && veryNegative);
     QCOMPARE(positive->color, QColor(u"#0000ff"_s));
     QVERIFY(!positive->fill.isValid());
@@ -193,13 +209,20 @@ void tst_EngineFeatures::objectSuppression_data()
     QTest::addColumn<QJsonObject>("object");
     QTest::addColumn<int>("kind");
     QTest::newRow("text") << text(u"linha"_s, 6000) << int(pages::DrawItem::Kind::Text);
-    QTest::newRow("field") << field(u"\"campo \" & {V.Nome}"_s, 6000) << int(pages::DrawItem::Kind::Text);
+    QTest::newRow("field") << field(u"\"campo \" & {V.Nome}"_s, 6000)
+                           << int(pages::DrawItem::Kind::Text);
     QTest::newRow("line") << QJsonObject{{u"type"_s, u"line"_s}, {u"x"_s, 6000}, {u"width"_s, 2000}}
                           << int(pages::DrawItem::Kind::Line);
-    QTest::newRow("box") << QJsonObject{{u"type"_s, u"box"_s}, {u"x"_s, 6000}, {u"width"_s, 2000}, {u"height"_s, 200}}
+    QTest::newRow("box") << QJsonObject{{u"type"_s, u"box"_s},
+                                        {u"x"_s, 6000},
+                                        {u"width"_s, 2000},
+                                        {u"height"_s, 200}}
                          << int(pages::DrawItem::Kind::Box);
-    QTest::newRow("picture") << QJsonObject{{u"type"_s, u"picture"_s}, {u"file"_s, u"p.png"_s}, {u"x"_s, 6000},
-                                            {u"width"_s, 200}, {u"height"_s, 200}}
+    QTest::newRow("picture") << QJsonObject{{u"type"_s, u"picture"_s},
+                                            {u"file"_s, u"p.png"_s},
+                                            {u"x"_s, 6000},
+                                            {u"width"_s, 200},
+                                            {u"height"_s, 200}}
                              << int(pages::DrawItem::Kind::Image);
 }
 
@@ -212,7 +235,8 @@ void tst_EngineFeatures::objectSuppression()
     picture.fill(Qt::green);
     QVERIFY(picture.save(dir.filePath(u"p.png"_s)));
     object[u"suppressWhen"_s] = u"{V.Valor} < 0"_s;
-    const Laid laid = layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), object})}), signedSales());
+    const Laid laid =
+        layOut(dir, report({section(u"details"_s, {field(u"{V.Nome}"_s), object})}), signedSales());
     int shown = 0;
     for (int i = 0; i < laid.pages->pageCount(); ++i) {
         for (const pages::DrawItem &item : laid.pages->page(i).items)
@@ -226,7 +250,8 @@ void tst_EngineFeatures::zebraRows()
     QTemporaryDir dir;
     QJsonObject details = section(u"details"_s, {field(u"{V.Nome}"_s)});
     details[u"background"_s] = u"#ffffff"_s;
-    details[u"conditions"_s] = QJsonArray{QJsonObject{{u"when"_s, u"RecordNumber mod 2 = 0"_s}, {u"background"_s, u"#f2f2f2"_s}}};
+    details[u"conditions"_s] = QJsonArray{
+        QJsonObject{{u"when"_s, u"RecordNumber mod 2 = 0"_s}, {u"background"_s, u"#f2f2f2"_s}}};
     const Laid laid = layOut(dir, report({details}), signedSales());
     QStringList shading;
     for (int i = 0; i < laid.pages->pageCount(); ++i) {
@@ -253,11 +278,13 @@ void tst_EngineFeatures::runningTotalsInDetailsAndGroupFooters()
     const bool byGroup = reset.isDouble();
     QTemporaryDir dir;
     const QJsonObject running{{u"running"_s, true}, {u"reset"_s, reset}};
-    const Laid laid = layOut(dir,
-                             report({section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
-                                     section(u"details"_s, {field(u"{V.Nome}"_s), summary(u"sum"_s, running, 4000)}),
-                                     section(u"groupFooter"_s, {text(u"Subtotal"_s), summary(u"sum"_s, running, 4000)}, 1)}),
-                             signedSales());
+    const Laid laid = layOut(
+        dir,
+        report({section(u"groupHeader"_s, {field(u"\"Região \" & {V.Regiao}"_s)}, 1),
+                section(u"details"_s, {field(u"{V.Nome}"_s), summary(u"sum"_s, running, 4000)}),
+                section(u"groupFooter"_s, {text(u"Subtotal"_s), summary(u"sum"_s, running, 4000)},
+                        1)}),
+        signedSales());
     const double values[] = {1, -2, 3, -4, 5, 10, 10, 20, -30, 40, 50, 60};
     std::map<QString, QString> printed; // "item N" -> its running total
     QStringList subtotals;
@@ -284,16 +311,19 @@ void tst_EngineFeatures::runningTotalsInDetailsAndGroupFooters()
 void tst_EngineFeatures::carryForwardInPageFooterAndHeader()
 {
     QTemporaryDir dir;
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
     for (int i = 1; i <= 30; ++i)
         rows->addRow({u"A"_s, u"item %1"_s.arg(i), double(i)});
     const QJsonObject running{{u"running"_s, true}};
     const QJsonObject perPage{{u"running"_s, true}, {u"reset"_s, u"page"_s}};
-    QJsonObject definition = report({section(u"pageHeader"_s, {text(u"Transporte"_s), summary(u"sum"_s, running, 4000)}),
-                                     section(u"details"_s, {field(u"{V.Nome}"_s)}),
-                                     section(u"pageFooter"_s, {text(u"A transportar"_s), summary(u"sum"_s, running, 4000),
-                                                               summary(u"sum"_s, perPage, 7000)})});
+    QJsonObject definition = report(
+        {section(u"pageHeader"_s, {text(u"Transporte"_s), summary(u"sum"_s, running, 4000)}),
+         section(u"details"_s, {field(u"{V.Nome}"_s)}),
+         section(u"pageFooter"_s, {text(u"A transportar"_s), summary(u"sum"_s, running, 4000),
+                                   summary(u"sum"_s, perPage, 7000)})});
     definition[u"groups"_s] = QJsonArray{};
     const Laid laid = layOut(dir, definition, rows);
     QVERIFY(laid.pages->pageCount() > 2);
@@ -322,9 +352,10 @@ void tst_EngineFeatures::summaryFunctions_data()
     QTest::addColumn<QJsonObject>("extra");
     QTest::addColumn<QStringList>("footers"); // group A's, group B's, then the report's
     // A: 1, -2, 3, -4, 5; B: 10, 10, 20, -30, 40, 50, 60.
-    QTest::newRow("distinctCount") << u"distinctCount"_s << QJsonObject{}
-                                   << QStringList{u"5"_s, u"6"_s, u"11"_s};
-    QTest::newRow("median") << u"median"_s << QJsonObject{} << QStringList{u"1"_s, u"20"_s, u"7,5"_s};
+    QTest::newRow("distinctCount")
+        << u"distinctCount"_s << QJsonObject{} << QStringList{u"5"_s, u"6"_s, u"11"_s};
+    QTest::newRow("median") << u"median"_s << QJsonObject{}
+                            << QStringList{u"1"_s, u"20"_s, u"7,5"_s};
     QTest::newRow("stdDev") << u"stdDev"_s << QJsonObject{}
                             << QStringList{u"3,65"_s, u"30,39"_s, u"25,3"_s};
     QTest::newRow("running median") << u"median"_s << QJsonObject{{u"running"_s, true}}
@@ -343,11 +374,13 @@ void tst_EngineFeatures::summaryFunctions()
     QJsonObject inGroup = extra;
     if (!extra.contains(u"running"_s))
         inGroup[u"group"_s] = 1;
-    const Laid laid = layOut(dir,
-                             report({section(u"details"_s, {field(u"{V.Nome}"_s)}),
-                                     section(u"groupFooter"_s, {text(u"Grupo"_s), summary(function, inGroup, 4000)}, 1),
-                                     section(u"reportFooter"_s, {text(u"Relatório"_s), summary(function, extra, 4000)})}),
-                             signedSales());
+    const Laid laid = layOut(
+        dir,
+        report(
+            {section(u"details"_s, {field(u"{V.Nome}"_s)}),
+             section(u"groupFooter"_s, {text(u"Grupo"_s), summary(function, inGroup, 4000)}, 1),
+             section(u"reportFooter"_s, {text(u"Relatório"_s), summary(function, extra, 4000)})}),
+        signedSales());
     QStringList printed;
     for (const QString &label : {u"Grupo"_s, u"Relatório"_s}) {
         for (const QString &value : afterLabel(*laid.pages, label)) {
@@ -364,19 +397,21 @@ void tst_EngineFeatures::groupsByDateInterval_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("totals");
     QTest::newRow("day") << u"day"_s
-                         << QStringList{u"15/01/2024"_s, u"20/01/2024"_s, u"03/02/2024"_s, u"30/03/2024"_s,
-                                        u"01/04/2024"_s, u"01/01/2025"_s}
+                         << QStringList{u"15/01/2024"_s, u"20/01/2024"_s, u"03/02/2024"_s,
+                                        u"30/03/2024"_s, u"01/04/2024"_s, u"01/01/2025"_s}
                          << QList<int>{1, 2, 4, 8, 16, 32};
     // Weeks begin on Sunday; the group is named by that day.
     QTest::newRow("week") << u"week"_s
-                          << QStringList{u"14/01/2024"_s, u"28/01/2024"_s, u"24/03/2024"_s, u"31/03/2024"_s,
-                                         u"29/12/2024"_s}
+                          << QStringList{u"14/01/2024"_s, u"28/01/2024"_s, u"24/03/2024"_s,
+                                         u"31/03/2024"_s, u"29/12/2024"_s}
                           << QList<int>{3, 4, 8, 16, 32};
     QTest::newRow("month") << u"month"_s
-                           << QStringList{u"01/2024"_s, u"02/2024"_s, u"03/2024"_s, u"04/2024"_s, u"01/2025"_s}
+                           << QStringList{u"01/2024"_s, u"02/2024"_s, u"03/2024"_s, u"04/2024"_s,
+                                          u"01/2025"_s}
                            << QList<int>{3, 4, 8, 16, 32};
     QTest::newRow("quarter") << u"quarter"_s
-                             << QStringList{u"1º trimestre de 2024"_s, u"2º trimestre de 2024"_s, u"1º trimestre de 2025"_s}
+                             << QStringList{u"1º trimestre de 2024"_s, u"2º trimestre de 2024"_s,
+                                            u"1º trimestre de 2025"_s}
                              << QList<int>{15, 16, 32};
     QTest::newRow("year") << u"year"_s << QStringList{u"2024"_s, u"2025"_s} << QList<int>{31, 32};
 }
@@ -387,14 +422,16 @@ void tst_EngineFeatures::groupsByDateInterval()
     QFETCH(QStringList, names);
     QFETCH(QList<int>, totals);
     QTemporaryDir dir;
-    const Laid laid = layOut(dir, groupedBy(QJsonObject{{u"field"_s, u"{V.Data}"_s}, {u"by"_s, by}},
-                                            u"Sum({V.Valor}, {V.Data})"_s),
+    const Laid laid = layOut(dir,
+                             groupedBy(QJsonObject{{u"field"_s, u"{V.Data}"_s}, {u"by"_s, by}},
+                                       u"Sum({V.Valor}, {V.Data})"_s),
                              datedSales());
     const GroupLines lines = groupLines(*laid.pages);
     QCOMPARE(lines.names, names);
     QStringList expected;
     for (int total : totals)
-        expected.append(number(total) + u' ' + number(total)); // the summary object and the formula agree
+        expected.append(number(total) + u' ' +
+                        number(total)); // the summary object and the formula agree
     QCOMPARE(lines.totals, expected);
     // The group tree names the groups as the headers do.
     QStringList tree;
@@ -409,10 +446,12 @@ void tst_EngineFeatures::groupsOnFormulas_data()
     QTest::addColumn<QString>("formulaTotal");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("totals");
-    QTest::newRow("formula field") << u"{@Mes}"_s << u"Sum({V.Valor}, {@Mes})"_s
-                                   << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s} << QList<int>{35, 4, 8, 16};
+    QTest::newRow("formula field")
+        << u"{@Mes}"_s << u"Sum({V.Valor}, {@Mes})"_s << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}
+        << QList<int>{35, 4, 8, 16};
     QTest::newRow("expression") << u"Year({V.Data})"_s << u"Sum({V.Valor}, {V.Data})"_s
-                                << QStringList{u"2.024"_s, u"2.025"_s} << QList<int>{31, 32}; // numbers, unformatted
+                                << QStringList{u"2.024"_s, u"2.025"_s}
+                                << QList<int>{31, 32}; // numbers, unformatted
 }
 
 void tst_EngineFeatures::groupsOnFormulas()
@@ -423,7 +462,8 @@ void tst_EngineFeatures::groupsOnFormulas()
     QFETCH(QList<int>, totals);
     QTemporaryDir dir;
     QJsonObject definition = groupedBy(QJsonObject{{u"field"_s, groupField}}, formulaTotal);
-    definition[u"formulas"_s] = QJsonArray{QJsonObject{{u"name"_s, u"Mes"_s}, {u"text"_s, u"Month({V.Data})"_s}}};
+    definition[u"formulas"_s] =
+        QJsonArray{QJsonObject{{u"name"_s, u"Mes"_s}, {u"text"_s, u"Month({V.Data})"_s}}};
     QJsonArray sections = definition[u"sections"_s].toArray();
     const bool byExpression = !groupField.startsWith(u"{@"_s);
     if (byExpression) { // formulas cannot summarise by an expression; the summary object can
@@ -453,14 +493,18 @@ void tst_EngineFeatures::wrapText_data()
     QTest::addColumn<int>("maxLines");
     QTest::addColumn<QStringList>("lines"); // a paragraph's last line ends in "|"
     QTest::newRow("fits") << u"Rua A, 1"_s << 0 << QStringList{u"Rua A, 1|"_s};
-    QTest::newRow("breaks at spaces") << u"Rua das Flores, 123 apto 4"_s << 0
-                                      << QStringList{u"Rua das"_s, u"Flores,"_s, u"123 apto"_s, u"4|"_s};
-    QTest::newRow("a word wider than the line") << u"Paralelepípedo grande"_s << 0
-                                                << QStringList{u"Paralele"_s, u"pípedo"_s, u"grande|"_s};
-    QTest::newRow("line breaks in the data") << u"Rua A\nBairro B\r\n\nCidade"_s << 0
-                                             << QStringList{u"Rua A|"_s, u"Bairro B|"_s, u"|"_s, u"Cidade|"_s};
-    QTest::newRow("maxLines") << u"um dois três quatro cinco"_s << 2 << QStringList{u"um dois"_s, u"três"_s};
-    QTest::newRow("blanks collapse at a break") << u"aaaa    bbbb"_s << 0 << QStringList{u"aaaa"_s, u"bbbb|"_s};
+    QTest::newRow("breaks at spaces")
+        << u"Rua das Flores, 123 apto 4"_s << 0
+        << QStringList{u"Rua das"_s, u"Flores,"_s, u"123 apto"_s, u"4|"_s};
+    QTest::newRow("a word wider than the line")
+        << u"Paralelepípedo grande"_s << 0 << QStringList{u"Paralele"_s, u"pípedo"_s, u"grande|"_s};
+    QTest::newRow("line breaks in the data")
+        << u"Rua A\nBairro B\r\n\nCidade"_s << 0
+        << QStringList{u"Rua A|"_s, u"Bairro B|"_s, u"|"_s, u"Cidade|"_s};
+    QTest::newRow("maxLines") << u"um dois três quatro cinco"_s << 2
+                              << QStringList{u"um dois"_s, u"três"_s};
+    QTest::newRow("blanks collapse at a break")
+        << u"aaaa    bbbb"_s << 0 << QStringList{u"aaaa"_s, u"bbbb|"_s};
     QTest::newRow("empty") << QString() << 0 << QStringList{u"|"_s};
 }
 
@@ -470,8 +514,8 @@ void tst_EngineFeatures::wrapText()
     QFETCH(int, maxLines);
     QFETCH(QStringList, lines);
     QStringList got;
-    for (const engine::WrappedLine &line :
-         engine::wrapText(text, 8, [](const QString &s) { return double(s.size()); }, maxLines))
+    for (const engine::WrappedLine &line : engine::wrapText(
+             text, 8, [](const QString &s) { return double(s.size()); }, maxLines))
         got.append(line.text + (line.endsParagraph ? u"|"_s : QString()));
     QCOMPARE(got, lines);
 }
@@ -484,8 +528,10 @@ void tst_EngineFeatures::grownTextPushesWhatIsBelow()
     address[u"format"_s] = QString();
     QJsonObject below = text(u"abaixo"_s, 0);
     below[u"y"_s] = 320;
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
     rows->addRow({u"A"_s, u"Rua das Palmeiras Imperiais, 1234, fundos"_s, 1.0});
     rows->addRow({u"A"_s, u"Rua B"_s, 2.0});
     QJsonObject details = section(u"details"_s, {address, text(u"ao lado"_s, 4000), below});
@@ -501,7 +547,8 @@ void tst_EngineFeatures::grownTextPushesWhatIsBelow()
             belows.push_back(&item);
         else if (item.text == u"ao lado"_s)
             besides.push_back(&item);
-        else if (item.rect.left() < (720 + 100) / 20.0 && item.rect.top() < belows.size() * 1000 + 1000)
+        else if (item.rect.left() < (720 + 100) / 20.0 &&
+                 item.rect.top() < belows.size() * 1000 + 1000)
             lines.push_back(&item);
     }
     QCOMPARE(belows.size(), std::size_t(2));
@@ -524,7 +571,8 @@ void tst_EngineFeatures::grownTextPushesWhatIsBelow()
     QCOMPARE(qRound(belows[0]->rect.top()), qRound(top + 16 + growth));
     QCOMPARE(qRound(besides[0]->rect.top()), qRound(top));
     QCOMPARE(qRound(besides[1]->rect.top()), qRound(top + 35 + growth));
-    QCOMPARE(qRound(belows[1]->rect.top()), qRound(top + 35 + growth + 16)); // "Rua B" fits: no growth
+    QCOMPARE(qRound(belows[1]->rect.top()),
+             qRound(top + 35 + growth + 16)); // "Rua B" fits: no growth
 }
 
 // Nine sections of 20 points fit under the page header; the eighth grows past the page's
@@ -532,14 +580,19 @@ void tst_EngineFeatures::grownTextPushesWhatIsBelow()
 void tst_EngineFeatures::grownSectionMovesToTheNextPage()
 {
     QTemporaryDir dir;
-    QJsonObject note = field(u"if RecordNumber = 8 then \"um texto que ocupa várias linhas, tantas que esta seção não cabe mais no que resta da primeira página\" else {V.Nome}"_s, 0, 1500);
+    QJsonObject note = field(
+        u"if RecordNumber = 8 then \"um texto que ocupa várias linhas, tantas que esta seção não cabe mais no que resta da primeira página\" else {V.Nome}"_s,
+        0, 1500);
     note[u"canGrow"_s] = true;
     note[u"format"_s] = QString();
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
     for (int i = 1; i <= 9; ++i)
         rows->addRow({u"A"_s, u"linha %1"_s.arg(i), double(i)});
-    QJsonObject definition = report({section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}), section(u"details"_s, {note})});
+    QJsonObject definition =
+        report({section(u"pageHeader"_s, {text(u"Cabeçalho"_s)}), section(u"details"_s, {note})});
     definition[u"groups"_s] = QJsonArray{};
     const Laid laid = layOut(dir, definition, rows);
     QCOMPARE(laid.pages->pageCount(), 2);
@@ -558,8 +611,10 @@ void tst_EngineFeatures::grownSectionTallerThanAPageStops()
     QJsonObject note = field(u"{V.Nome}"_s, 0, 1500);
     note[u"canGrow"_s] = true;
     note[u"format"_s] = QString();
-    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {u"Regiao"_s, engine::RowSet::String}, {u"Nome"_s, engine::RowSet::String}, {u"Valor"_s, engine::RowSet::Double}});
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
     rows->addRow({u"A"_s, QStringList(400, u"palavra"_s).join(u'\n'), 1.0});
     QJsonObject definition = report({section(u"details"_s, {note})});
     definition[u"groups"_s] = QJsonArray{};

@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 using namespace enginetest;
 
-
 class tst_EngineLayout : public QObject
 {
     Q_OBJECT
@@ -56,7 +55,8 @@ void tst_EngineLayout::groupsTotalsAndPages()
     QCOMPARE(laid.pages->pageCount(), 4);
     for (int i = 0; i < laid.texts.size(); ++i) {
         QVERIFY2(laid.texts[i].startsWith(QStringLiteral("Cabeçalho")), qPrintable(laid.texts[i]));
-        QVERIFY2(laid.texts[i].endsWith(QStringLiteral("Página %1 de 4").arg(i + 1)), qPrintable(laid.texts[i]));
+        QVERIFY2(laid.texts[i].endsWith(QStringLiteral("Página %1 de 4").arg(i + 1)),
+                 qPrintable(laid.texts[i]));
     }
     // Group A runs over a page break; its footer counts all twelve of its records.
     QCOMPARE(laid.texts.join(u'\n').count(QStringLiteral("Total A: 12")), 1);
@@ -93,10 +93,12 @@ void tst_EngineLayout::repeatedGroupHeader()
 {
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
-    definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"repeatHeader"_s, true}}};
+    definition[QStringLiteral("groups")] =
+        QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"repeatHeader"_s, true}}};
     const Laid laid = layOut(dir, definition);
     // Page 2 goes on with group A, so its header stands again under the page header.
-    QVERIFY2(laid.texts[1].startsWith(QStringLiteral("Cabeçalho\nRegião A\nitem 8")), qPrintable(laid.texts[1]));
+    QVERIFY2(laid.texts[1].startsWith(QStringLiteral("Cabeçalho\nRegião A\nitem 8")),
+             qPrintable(laid.texts[1]));
     QCOMPARE(laid.pages->groups().size(), 2);
 }
 
@@ -104,7 +106,8 @@ void tst_EngineLayout::keepGroupTogether()
 {
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
-    definition[QStringLiteral("groups")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"keepTogether"_s, true}}};
+    definition[QStringLiteral("groups")] =
+        QJsonArray{QJsonObject{{u"field"_s, u"{V.Regiao}"_s}, {u"keepTogether"_s, true}}};
     auto rows = sales();
     // Region A shrinks to 3 items and B to 5.
     auto small = std::make_shared<engine::RowSet>(rows->columns());
@@ -139,8 +142,8 @@ void tst_EngineLayout::newPageOptions()
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
     if (!kind.isEmpty()) {
-        definition[QStringLiteral("sections")] = withSection(definition.value(QStringLiteral("sections")).toArray(), kind,
-                                                             option, true);
+        definition[QStringLiteral("sections")] =
+            withSection(definition.value(QStringLiteral("sections")).toArray(), kind, option, true);
     }
     const Laid laid = layOut(dir, definition);
     QCOMPARE(pageOf(laid.texts, QStringLiteral("Região B")), pageOfB);
@@ -157,36 +160,52 @@ void tst_EngineLayout::subreportRowsInsideSection()
     QJsonArray sections = definition.value(QStringLiteral("sections")).toArray();
     QJsonObject header = sections[1].toObject();
     header[QStringLiteral("height")] = 700;
-    header[QStringLiteral("objects")] = QJsonArray{
-        field(u"\"Região \" & {V.Regiao}"_s),
-        QJsonObject{{u"type"_s, u"subreport"_s}, {u"subreport"_s, u"Metas"_s}, {u"x"_s, 500}, {u"y"_s, 300}, {u"width"_s, 5000}, {u"height"_s, 400},
-                    {u"links"_s, QJsonArray{QJsonObject{{u"main"_s, u"{V.Regiao}"_s}, {u"sub"_s, u"{M.Regiao}"_s}}}}}};
+    header[QStringLiteral("objects")] =
+        QJsonArray{field(u"\"Região \" & {V.Regiao}"_s),
+                   QJsonObject{{u"type"_s, u"subreport"_s},
+                               {u"subreport"_s, u"Metas"_s},
+                               {u"x"_s, 500},
+                               {u"y"_s, 300},
+                               {u"width"_s, 5000},
+                               {u"height"_s, 400},
+                               {u"links"_s, QJsonArray{QJsonObject{{u"main"_s, u"{V.Regiao}"_s},
+                                                                   {u"sub"_s, u"{M.Regiao}"_s}}}}}};
     sections[1] = header;
     definition[QStringLiteral("sections")] = sections;
-    definition[QStringLiteral("subreports")] = QJsonArray{QJsonObject{
-        {u"name"_s, u"Metas"_s},
-        {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"M"_s}, {u"type"_s, 1}}}},
-        {u"sections"_s, QJsonArray{section(u"details"_s, {field(u"\"Meta \" & {M.Regiao} & \" \" & {M.Mes}"_s)})}}}};
+    definition[QStringLiteral("subreports")] = QJsonArray{
+        QJsonObject{{u"name"_s, u"Metas"_s},
+                    {u"tables"_s, QJsonArray{QJsonObject{{u"name"_s, u"M"_s}, {u"type"_s, 1}}}},
+                    {u"sections"_s,
+                     QJsonArray{section(u"details"_s,
+                                        {field(u"\"Meta \" & {M.Regiao} & \" \" & {M.Mes}"_s)})}}}};
     Laid laid;
-    laid.report = engine::Application().OpenReport(writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
+    laid.report = engine::Application().OpenReport(
+        writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(definition).toJson()));
     laid.report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
-    auto goals = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
-        {QStringLiteral("Regiao"), engine::RowSet::String}, {QStringLiteral("Mes"), engine::RowSet::String}});
+    auto goals = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{QStringLiteral("Regiao"), engine::RowSet::String},
+                                      {QStringLiteral("Mes"), engine::RowSet::String}});
     goals->addRow({QStringLiteral("B"), QStringLiteral("jan")});
     goals->addRow({QStringLiteral("A"), QStringLiteral("jan")});
     goals->addRow({QStringLiteral("B"), QStringLiteral("fev")});
-    laid.report->OpenSubreport(QStringLiteral("Metas"))->Database().Tables().Item(1)->SetDataSource(goals, 3);
+    laid.report->OpenSubreport(QStringLiteral("Metas"))
+        ->Database()
+        .Tables()
+        .Item(1)
+        ->SetDataSource(goals, 3);
     const auto pages = engine::LaidOutReport::layOut(*laid.report);
     QString all;
     for (int i = 0; i < pages->pageCount(); ++i)
         all += pages->pageText(i) + u'\n';
     QVERIFY2(all.contains(QStringLiteral("Região A\nMeta A jan\nitem 1")), qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("Região B\nMeta B jan\nMeta B fev\nitem 13")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("Região B\nMeta B jan\nMeta B fev\nitem 13")),
+             qPrintable(all));
     QCOMPARE(all.count(QStringLiteral("Meta ")), 3);
     // The subreport's rows sit inside the section: from the object's top, indented by its left.
     const pages::Page first = pages->page(0);
-    const auto meta = std::find_if(first.items.begin(), first.items.end(),
-                                   [](const pages::DrawItem &d) { return d.text == u"Meta A jan"; });
+    const auto meta =
+        std::find_if(first.items.begin(), first.items.end(),
+                     [](const pages::DrawItem &d) { return d.text == u"Meta A jan"; });
     QVERIFY(meta != first.items.end());
     QCOMPARE(meta->rect.left(), (720 + 500) / 20.0);
     QCOMPARE(meta->rect.top(), (720 + 400 + 300) / 20.0);
@@ -196,9 +215,11 @@ void tst_EngineLayout::selectionSortAndParameter()
 {
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
-    definition[QStringLiteral("parameters")] = QJsonArray{QJsonObject{{u"name"_s, u"Minimo"_s}, {u"type"_s, u"number"_s}}};
+    definition[QStringLiteral("parameters")] =
+        QJsonArray{QJsonObject{{u"name"_s, u"Minimo"_s}, {u"type"_s, u"number"_s}}};
     definition[QStringLiteral("selection")] = QStringLiteral("{V.Valor} >= {?Minimo}");
-    definition[QStringLiteral("sort")] = QJsonArray{QJsonObject{{u"field"_s, u"{V.Nome}"_s}, {u"order"_s, u"descending"_s}}};
+    definition[QStringLiteral("sort")] =
+        QJsonArray{QJsonObject{{u"field"_s, u"{V.Nome}"_s}, {u"order"_s, u"descending"_s}}};
     definition[QStringLiteral("groups")] = QJsonArray{};
     QJsonArray sections;
     for (const QJsonValue &s : definition.value(QStringLiteral("sections")).toArray()) {
@@ -206,7 +227,8 @@ void tst_EngineLayout::selectionSortAndParameter()
             sections.append(s);
     }
     definition[QStringLiteral("sections")] = sections;
-    const QString path = writeFile(dir, QStringLiteral("p.rpt"), QJsonDocument(definition).toJson());
+    const QString path =
+        writeFile(dir, QStringLiteral("p.rpt"), QJsonDocument(definition).toJson());
     const auto report = engine::Application().OpenReport(path);
     report->Database().Tables().Item(1)->SetDataSource(sales(), 3);
 
@@ -217,7 +239,8 @@ void tst_EngineLayout::selectionSortAndParameter()
     report->ParameterFields().Item(1)->SetCurrentValue(5);
     const auto pages = engine::LaidOutReport::layOut(*report);
     const QString first = pages->pageText(0);
-    QVERIFY2(first.startsWith(QStringLiteral("Cabeçalho\nitem 20 10\nitem 19 10")), qPrintable(first));
+    QVERIFY2(first.startsWith(QStringLiteral("Cabeçalho\nitem 20 10\nitem 19 10")),
+             qPrintable(first));
     QVERIFY(pages->pageText(pages->pageCount() - 1).contains(QStringLiteral("Total geral: 80")));
 }
 
@@ -226,10 +249,13 @@ void tst_EngineLayout::errors_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unknown field") << u"{V.Nada}"_s << int(engine::FormulaEvaluation) << u"{V.Nada}"_s;
-    QTest::newRow("unknown table") << u"{X.Nome}"_s << int(engine::FormulaEvaluation) << u"tabela"_s;
+    QTest::newRow("unknown field")
+        << u"{V.Nada}"_s << int(engine::FormulaEvaluation) << u"{V.Nada}"_s;
+    QTest::newRow("unknown table")
+        << u"{X.Nome}"_s << int(engine::FormulaEvaluation) << u"tabela"_s;
     QTest::newRow("cycle") << u"{@Ciclo}"_s << int(engine::FormulaEvaluation) << u"ciclo"_s;
-    QTest::newRow("summary by a field with no group") << u"Sum({V.Valor}, {V.Nome})"_s << int(engine::FormulaEvaluation) << u"não tem grupo"_s;
+    QTest::newRow("summary by a field with no group")
+        << u"Sum({V.Valor}, {V.Nome})"_s << int(engine::FormulaEvaluation) << u"não tem grupo"_s;
 }
 
 void tst_EngineLayout::errors()
@@ -239,10 +265,12 @@ void tst_EngineLayout::errors()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
-    definition[QStringLiteral("formulas")] = QJsonArray{QJsonObject{{u"name"_s, u"Ciclo"_s}, {u"text"_s, u"{@Outra} + 1"_s}},
-                                                       QJsonObject{{u"name"_s, u"Outra"_s}, {u"text"_s, u"{@Ciclo}"_s}}};
-    definition[QStringLiteral("sections")] = withSection(definition.value(QStringLiteral("sections")).toArray(), QStringLiteral("details"),
-                                                         u"objects"_s, QJsonArray{field(formula)});
+    definition[QStringLiteral("formulas")] =
+        QJsonArray{QJsonObject{{u"name"_s, u"Ciclo"_s}, {u"text"_s, u"{@Outra} + 1"_s}},
+                   QJsonObject{{u"name"_s, u"Outra"_s}, {u"text"_s, u"{@Ciclo}"_s}}};
+    definition[QStringLiteral("sections")] =
+        withSection(definition.value(QStringLiteral("sections")).toArray(),
+                    QStringLiteral("details"), u"objects"_s, QJsonArray{field(formula)});
     const ErrObject err = errorOf([&] { layOut(dir, definition); });
     QCOMPARE(err.Number, number);
     QVERIFY2(err.Description.contains(expected), qPrintable(err.Description));
@@ -343,7 +371,8 @@ void tst_EngineLayout::progressAndCancel()
     QTemporaryDir dir;
     auto many = std::make_shared<engine::RowSet>(sales()->columns());
     for (int i = 0; i < 5000; ++i)
-        many->addRow({i < 2500 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("item %1").arg(i), 1.0});
+        many->addRow({i < 2500 ? QStringLiteral("A") : QStringLiteral("B"),
+                      QStringLiteral("item %1").arg(i), 1.0});
     const auto report = engine::Application().OpenReport(
         writeFile(dir, QStringLiteral("r.rpt"), QJsonDocument(baseReport()).toJson()));
     report->Database().Tables().Item(1)->SetDataSource(many, 3);
@@ -359,9 +388,8 @@ void tst_EngineLayout::progressAndCancel()
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));
     QVERIFY(seen.first() > 0 && seen.last() <= 100);
 
-    const ErrObject err = errorOf([&] {
-        engine::LaidOutReport cancelled(report, nullptr, [](int) { return false; });
-    });
+    const ErrObject err = errorOf(
+        [&] { engine::LaidOutReport cancelled(report, nullptr, [](int) { return false; }); });
     QCOMPARE(err.Number, static_cast<std::int32_t>(engine::Cancelled));
     QCOMPARE(err.Source, engine::errorSource());
 }

@@ -13,7 +13,8 @@ Q_DECLARE_METATYPE(engine::PageCursor)
 Q_DECLARE_METATYPE(Placement)
 Q_DECLARE_METATYPE(Decision)
 
-namespace engine {
+namespace engine
+{
 
 // Names the decisions in failure messages (QTest finds this by argument lookup).
 char *toString(PageBreakLogic::Decision decision)
@@ -29,7 +30,8 @@ char *toString(PageBreakLogic::Decision decision)
 
 } // namespace engine
 
-namespace {
+namespace
+{
 
 // The page of the layout tests: 4 inches high with half-inch margins (the body may start at
 // 36 points and the bottom margin starts at 252) and a 20-point page footer, so the body ends
@@ -56,9 +58,11 @@ engine::PageCursor at(double y, bool bodyOnPage = true, bool breakPending = fals
     return cursor;
 }
 
-Placement body(double height, double extent = 0, bool keepTogether = true, bool newPageBefore = false)
+Placement body(double height, double extent = 0, bool keepTogether = true,
+               bool newPageBefore = false)
 {
-    return Placement::bodySection(height, std::max(height, extent), -1, keepTogether, newPageBefore);
+    return Placement::bodySection(height, std::max(height, extent), -1, keepTogether,
+                                  newPageBefore);
 }
 
 Placement groupHeader(int level, double height)
@@ -89,16 +93,21 @@ void tst_PageBreakLogic::decisions_data()
     // A detail with room to spare goes where the cursor stands.
     QTest::newRow("detail fits") << false << false << at(200) << body(20) << Decision::Place;
     // It may end exactly where the page footer begins.
-    QTest::newRow("detail fills the body") << false << false << at(212) << body(20) << Decision::Place;
+    QTest::newRow("detail fills the body")
+        << false << false << at(212) << body(20) << Decision::Place;
     // Heights summed from twips in doubles may overshoot by a hair: that still fits.
-    QTest::newRow("within the tolerance") << false << false << at(212.005) << body(20) << Decision::Place;
+    QTest::newRow("within the tolerance")
+        << false << false << at(212.005) << body(20) << Decision::Place;
     // A little more does not.
-    QTest::newRow("past the tolerance") << false << false << at(212.02) << body(20) << Decision::NewPage;
+    QTest::newRow("past the tolerance")
+        << false << false << at(212.02) << body(20) << Decision::NewPage;
     // The room of the page footer is kept on every page, though the sheet goes on below it.
-    QTest::newRow("into the footer reserve") << false << false << at(220) << body(20) << Decision::NewPage;
+    QTest::newRow("into the footer reserve")
+        << false << false << at(220) << body(20) << Decision::NewPage;
     // With no body on the page yet, a new page would give no more room: the section cannot be
     // placed (headers repeated above it took what it needs).
-    QTest::newRow("too tall under the headers") << false << false << at(76, false) << body(165) << Decision::Overflow;
+    QTest::newRow("too tall under the headers")
+        << false << false << at(76, false) << body(165) << Decision::Overflow;
     // Page footers fill the reserve down to the bottom margin.
     QTest::newRow("page footer in the reserve")
         << false << false << at(232) << Placement::fixed(20, Where::PageFoot) << Decision::Place;
@@ -106,15 +115,17 @@ void tst_PageBreakLogic::decisions_data()
     QTest::newRow("page footer past the margin")
         << false << false << at(232) << Placement::fixed(30, Where::PageFoot) << Decision::Overflow;
     // The page header stands at the top of every page.
-    QTest::newRow("page header") << false << false << at(36, false) << Placement::fixed(20, Where::PageTop)
-                                 << Decision::Place;
+    QTest::newRow("page header") << false << false << at(36, false)
+                                 << Placement::fixed(20, Where::PageTop) << Decision::Place;
     // The report header never moves: one that reaches the page footer cannot be placed.
     QTest::newRow("report header too tall")
-        << false << false << at(36, false) << Placement::fixed(200, Where::PageTop) << Decision::Overflow;
+        << false << false << at(36, false) << Placement::fixed(200, Where::PageTop)
+        << Decision::Overflow;
 
     // New page before and after.
     // A section that asks for a new page before it gets one when the page holds body already...
-    QTest::newRow("new page before") << false << false << at(100) << body(20, 0, true, true) << Decision::NewPage;
+    QTest::newRow("new page before")
+        << false << false << at(100) << body(20, 0, true, true) << Decision::NewPage;
     // ...and not when it would leave a page with only its headers.
     QTest::newRow("new page before, page still empty")
         << false << false << at(56, false) << body(20, 0, true, true) << Decision::Place;
@@ -124,7 +135,8 @@ void tst_PageBreakLogic::decisions_data()
 
     // Sections with subreports (the extent is the section with its subreport lines).
     // One that keeps together moves whole to the next page when it would run past the body...
-    QTest::newRow("kept together, moves whole") << false << false << at(150) << body(20, 100) << Decision::NewPage;
+    QTest::newRow("kept together, moves whole")
+        << false << false << at(150) << body(20, 100) << Decision::NewPage;
     // ...one that does not starts here, and its lines carry on to the next page...
     QTest::newRow("not kept together, starts here")
         << false << false << at(150) << body(20, 100, false) << Decision::Place;
@@ -137,19 +149,22 @@ void tst_PageBreakLogic::decisions_data()
 
     // A group header is kept with the first detail.
     // A group starts where its header, the inner group's header and a detail fit (50 points).
-    QTest::newRow("group starts") << false << false << at(182) << Placement::groupStart(0) << Decision::Place;
+    QTest::newRow("group starts") << false << false << at(182) << Placement::groupStart(0)
+                                  << Decision::Place;
     // Its header is never left alone at the foot of a page.
     QTest::newRow("group header alone at the foot")
         << false << false << at(190) << Placement::groupStart(0) << Decision::NewPage;
     // An inner group needs its own header and a detail (30 points).
-    QTest::newRow("inner group starts") << false << false << at(202) << Placement::groupStart(1) << Decision::Place;
+    QTest::newRow("inner group starts")
+        << false << false << at(202) << Placement::groupStart(1) << Decision::Place;
     QTest::newRow("inner group header alone")
         << false << false << at(205) << Placement::groupStart(1) << Decision::NewPage;
     // The outer header section itself keeps with the inner header and a detail.
     QTest::newRow("header section with what follows")
         << false << false << at(190) << groupHeader(0, 20) << Decision::NewPage;
     // The innermost header section keeps with a detail only.
-    QTest::newRow("inner header section") << false << false << at(202) << groupHeader(1, 10) << Decision::Place;
+    QTest::newRow("inner header section")
+        << false << false << at(202) << groupHeader(1, 10) << Decision::Place;
     // On a page with no body yet a group starts where it stands.
     QTest::newRow("group starts on a fresh page")
         << false << false << at(220, false) << Placement::groupStart(0) << Decision::Place;
@@ -173,25 +188,29 @@ void tst_PageBreakLogic::decisions_data()
 
     // Repeated group headers at the top of a page the group runs on to.
     // Repeated when the group asks for it...
-    QTest::newRow("header repeated") << false << true << at(56, false) << Placement::fixed(20, Where::PageTop, 0)
-                                     << Decision::Place;
+    QTest::newRow("header repeated") << false << true << at(56, false)
+                                     << Placement::fixed(20, Where::PageTop, 0) << Decision::Place;
     // ...left out when it does not.
-    QTest::newRow("header not repeated") << false << false << at(56, false) << Placement::fixed(20, Where::PageTop, 0)
-                                         << Decision::Skip;
+    QTest::newRow("header not repeated")
+        << false << false << at(56, false) << Placement::fixed(20, Where::PageTop, 0)
+        << Decision::Skip;
 
     // Subreport lines, which run on over pages.
     // A line that fits goes under the one before.
-    QTest::newRow("line fits") << false << false << at(200) << Placement::subreportLine(20, Where::Body)
-                               << Decision::Place;
+    QTest::newRow("line fits") << false << false << at(200)
+                               << Placement::subreportLine(20, Where::Body) << Decision::Place;
     // One that does not goes on under the headers of the next page.
-    QTest::newRow("line carries on") << false << false << at(220) << Placement::subreportLine(20, Where::Body)
-                                     << Decision::NewPage;
+    QTest::newRow("line carries on")
+        << false << false << at(220) << Placement::subreportLine(20, Where::Body)
+        << Decision::NewPage;
     // Right under the headers already, it could not fit on any page.
     QTest::newRow("line longer than the body")
-        << false << false << at(56) << Placement::subreportLine(180, Where::Body) << Decision::Overflow;
+        << false << false << at(56) << Placement::subreportLine(180, Where::Body)
+        << Decision::Overflow;
     // Lines of a subreport in the report header stay on the first page.
     QTest::newRow("line in the report header")
-        << false << false << at(220) << Placement::subreportLine(20, Where::PageTop) << Decision::Overflow;
+        << false << false << at(220) << Placement::subreportLine(20, Where::PageTop)
+        << Decision::Overflow;
 }
 
 void tst_PageBreakLogic::decisions()

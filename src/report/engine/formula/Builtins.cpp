@@ -1,8 +1,10 @@
 #include "report/engine/formula/Builtins.h"
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
-namespace {
+namespace
+{
 
 // Names are matched case-insensitively; a few classic aliases are accepted.
 constexpr FunctionInfo kFunctions[] = {

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-namespace engine::formula_detail {
-
-struct FunctionInfo
+namespace engine::formula_detail
 {
+
+struct FunctionInfo {
     const char *name;
     Function function;
     int minArgs;
@@ -15,8 +15,7 @@ struct FunctionInfo
     ValueType type;
 };
 
-struct SummaryInfo
-{
+struct SummaryInfo {
     const char *name;
     SummaryFunction function;
     ValueType type;

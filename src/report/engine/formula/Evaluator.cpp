@@ -9,9 +9,11 @@
 #include <array>
 #include <cmath>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
-namespace {
+namespace
+{
 
 // Frames of the tree walk on one thread, across formulas that read other formulas; far more
 // than any real report needs, far less than the stack holds.
@@ -22,15 +24,16 @@ thread_local int t_formulas = 0;
 
 QString formulaLabel(const QString &name)
 {
-    return name.isEmpty() ? QStringLiteral("a fórmula") : QStringLiteral("a fórmula '%1'").arg(name);
+    return name.isEmpty() ? QStringLiteral("a fórmula")
+                          : QStringLiteral("a fórmula '%1'").arg(name);
 }
 
 const QString &cachedSpecialName(Special special)
 {
     static const std::array<QString, 6> names = {
-        specialName(Special::PageNumber),  specialName(Special::TotalPageCount),
+        specialName(Special::PageNumber),   specialName(Special::TotalPageCount),
         specialName(Special::RecordNumber), specialName(Special::GroupNumber),
-        specialName(Special::PrintDate),   specialName(Special::PrintTime)};
+        specialName(Special::PrintDate),    specialName(Special::PrintTime)};
     return names[std::size_t(special)];
 }
 
@@ -53,8 +56,7 @@ QDateTime asDateTime(const Value &value)
     return std::get<QDateTime>(value);
 }
 
-template <typename T>
-int threeWay(const T &a, const T &b)
+template <typename T> int threeWay(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -63,8 +65,8 @@ int threeWay(const T &a, const T &b)
 
 QString operatorText(Op op)
 {
-    static const char *const texts[] = {"+", "-", "*", "/", "mod", "&", "=", "<>",
-                                        "<", "<=", ">", ">=", "and", "or"};
+    static const char *const texts[] = {"+",  "-", "*",  "/", "mod", "&",   "=",
+                                        "<>", "<", "<=", ">", ">=",  "and", "or"};
     return QLatin1String(texts[std::size_t(op)]);
 }
 
@@ -87,23 +89,24 @@ FormulaNesting::~FormulaNesting()
 
 void Evaluator::fail(int position, const QString &what) const
 {
-    raise(FormulaEvaluation, QStringLiteral("Erro ao avaliar %1 %2: %3")
-                                 .arg(formulaLabel(m_program.name),
-                                      describePosition(m_program.text, position), what));
+    raise(FormulaEvaluation,
+          QStringLiteral("Erro ao avaliar %1 %2: %3")
+              .arg(formulaLabel(m_program.name), describePosition(m_program.text, position), what));
 }
 
 void Evaluator::wrongType(int position, const QString &what, const Value &value) const
 {
-    fail(position, QStringLiteral("tipo incorreto: %1, recebeu %2")
-                       .arg(what, typeName(typeOf(value))));
+    fail(position,
+         QStringLiteral("tipo incorreto: %1, recebeu %2").arg(what, typeName(typeOf(value))));
 }
 
 Value Evaluator::fromContext(const QVariant &variant, const Node &node) const
 {
     Value value;
     if (!fromVariant(variant, value))
-        fail(node.position, QStringLiteral("o valor de %1 é de um tipo que as fórmulas não usam (%2)")
-                                .arg(describe(node), QLatin1String(variant.typeName())));
+        fail(node.position,
+             QStringLiteral("o valor de %1 é de um tipo que as fórmulas não usam (%2)")
+                 .arg(describe(node), QLatin1String(variant.typeName())));
     return value;
 }
 
@@ -120,7 +123,8 @@ QString Evaluator::describe(const Node &node) const
         return QStringLiteral("{?%1}").arg(m_program.parameterNames.at(node.index));
     case NodeKind::Special: return specialName(Special(node.index));
     case NodeKind::Summary:
-        return QStringLiteral("resumo de %1").arg(m_program.summaries[std::size_t(node.index)].argumentText);
+        return QStringLiteral("resumo de %1")
+            .arg(m_program.summaries[std::size_t(node.index)].argumentText);
     default: break;
     }
     return QString();
@@ -143,14 +147,12 @@ Value Evaluator::evaluate(int index)
         fail(node.position, QStringLiteral("aninhamento excessivo na avaliação "
                                            "(fórmulas que se referem umas às outras sem fim?)"));
     }
-    struct Leave
-    {
+    struct Leave {
         ~Leave() { --t_frames; }
     } leave;
 
     switch (node.kind) {
-    case NodeKind::Constant:
-        return node.constant;
+    case NodeKind::Constant: return node.constant;
     case NodeKind::Field: {
         const FieldRef &field = m_program.fields[std::size_t(node.index)];
         return fromContext(m_context.fieldValue(field.table, field.field), node);
@@ -159,8 +161,7 @@ Value Evaluator::evaluate(int index)
         return fromContext(m_context.formulaValue(m_program.formulaNames.at(node.index)), node);
     case NodeKind::Parameter:
         return fromContext(m_context.parameterValue(m_program.parameterNames.at(node.index)), node);
-    case NodeKind::Special:
-        return evaluateSpecial(node);
+    case NodeKind::Special: return evaluateSpecial(node);
     case NodeKind::Chain:
         if (node.op == Op::And || node.op == Op::Or)
             return evaluateLogical(node);
@@ -176,12 +177,9 @@ Value Evaluator::evaluate(int index)
     case NodeKind::Not:
         return !condition(evaluate(m_program.child(node, 0)), node.position,
                           QStringLiteral("'not' espera verdadeiro ou falso"));
-    case NodeKind::If:
-        return evaluateIf(node);
-    case NodeKind::Call:
-        return evaluateCall(node);
-    case NodeKind::Summary:
-        return fromContext(m_context.summaryValue(m_formula, node.index), node);
+    case NodeKind::If: return evaluateIf(node);
+    case NodeKind::Call: return evaluateCall(node);
+    case NodeKind::Summary: return fromContext(m_context.summaryValue(m_formula, node.index), node);
     case NodeKind::Unknown:
         fail(node.position, node.index ? QStringLiteral("função desconhecida '%1'").arg(node.name)
                                        : QStringLiteral("nome desconhecido '%1'").arg(node.name));
@@ -212,7 +210,8 @@ Value Evaluator::evaluateChain(const Node &node)
             text += formatText(evaluate(m_program.child(node, i)));
             if (text.size() > kMaxTextLength)
                 fail(node.position, QStringLiteral("o texto resultante passaria de %1 caracteres")
-                                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
+                                        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                 .toString(kMaxTextLength)));
         }
         return text;
     }
@@ -237,8 +236,8 @@ Value Evaluator::evaluateLogical(const Node &node)
                                : QStringLiteral("'or' espera verdadeiro ou falso");
     for (int i = 0; i < node.count; ++i) {
         const int child = m_program.child(node, i);
-        const bool value = condition(evaluate(child), m_program.nodes[std::size_t(child)].position,
-                                     what);
+        const bool value =
+            condition(evaluate(child), m_program.nodes[std::size_t(child)].position, what);
         if (value != isAnd)
             return value; // short-circuit: the first false of an 'and', first true of an 'or'
     }
@@ -247,8 +246,9 @@ Value Evaluator::evaluateLogical(const Node &node)
 
 Value Evaluator::evaluateIf(const Node &node)
 {
-    const bool chosen = condition(evaluate(m_program.child(node, 0)), node.position,
-                                  QStringLiteral("a condição do 'if' deve ser verdadeira ou falsa"));
+    const bool chosen =
+        condition(evaluate(m_program.child(node, 0)), node.position,
+                  QStringLiteral("a condição do 'if' deve ser verdadeira ou falsa"));
     if (chosen)
         return evaluate(m_program.child(node, 1));
     if (node.count > 2)
@@ -293,7 +293,8 @@ Value Evaluator::arithmetic(Op op, const Value &left, const Value &right, int po
         }
     } else if (op == Op::Add && l == ValueType::Text && r == ValueType::Text) {
         return std::get<QString>(left) + std::get<QString>(right);
-    } else if ((op == Op::Add || op == Op::Subtract) && isDateLike(left) && r == ValueType::Number) {
+    } else if ((op == Op::Add || op == Op::Subtract) && isDateLike(left) &&
+               r == ValueType::Number) {
         const double days = op == Op::Add ? std::get<double>(right) : -std::get<double>(right);
         Value moved;
         if (std::abs(days) < 1e9) {
@@ -303,7 +304,7 @@ Value Evaluator::arithmetic(Op op, const Value &left, const Value &right, int po
                 moved = std::get<QDateTime>(left).addMSecs(qint64(std::llround(days * 86400000.0)));
         }
         if (isNull(moved) || !(l == ValueType::Date ? std::get<QDate>(moved).isValid()
-                                                      : std::get<QDateTime>(moved).isValid()))
+                                                    : std::get<QDateTime>(moved).isValid()))
             fail(position, QStringLiteral("data fora do intervalo"));
         return moved;
     } else if (op == Op::Add && l == ValueType::Number && isDateLike(right)) {

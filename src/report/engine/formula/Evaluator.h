@@ -2,12 +2,12 @@
 
 #include "report/engine/formula/Program.h"
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 // No text value grows past this: a formula that doubles a text in a few nested calls would
 // otherwise take all memory and run for minutes.
 inline constexpr qsizetype kMaxTextLength = 1 << 20;
-
 
 // Walks a parsed tree for one record. Recursion is bounded: the parser limits a tree's depth
 // and a per-thread count stops formulas that reach each other without end.

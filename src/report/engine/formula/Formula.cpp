@@ -7,11 +7,13 @@
 #include "report/engine/formula/Lexer.h"
 #include "report/engine/formula/Parser.h"
 
-namespace engine {
+namespace engine
+{
 
 using formula_detail::Program;
 
-namespace {
+namespace
+{
 
 const Program &emptyProgram()
 {

@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-namespace engine {
+namespace engine
+{
 
 // Values: an invalid/null QVariant is null; numbers are double; texts QString; dates QDate;
 // date-times QDateTime; booleans bool. (A QTime from the context is accepted as a time of day.)
@@ -42,22 +43,21 @@ public:
     virtual QDate currentDate() { return QDate::currentDate(); }
 };
 
-struct FieldRef
-{
+struct FieldRef {
     QString table;
     QString field;
     friend bool operator==(const FieldRef &, const FieldRef &) = default;
 };
 
-struct SummaryRef
-{
+struct SummaryRef {
     SummaryFunction function;
     std::optional<FieldRef> groupBy; // empty = whole report (or by groupFormula)
     QString argumentText = {};       // source text of the summarised expression, e.g. "{V.Valor}"
     std::optional<QString> groupFormula = {}; // a group on the formula field {@name}
 };
 
-namespace formula_detail {
+namespace formula_detail
+{
 struct Program;
 }
 
@@ -86,9 +86,9 @@ public:
     QVariant evaluateSummaryArgument(int index, FormulaContext &context) const;
 
     const std::vector<FieldRef> &fields() const; // every {T.F} used, once each, in order
-    QStringList formulaNames() const;             // every {@F} used, without the "@"
-    QStringList parameterNames() const;           // every {?P} used, without the "?"
-    bool usesSpecialFields() const;               // PageNumber, TotalPageCount etc.
+    QStringList formulaNames() const;            // every {@F} used, without the "@"
+    QStringList parameterNames() const;          // every {?P} used, without the "?"
+    bool usesSpecialFields() const;              // PageNumber, TotalPageCount etc.
     // True when the value depends on the page (PageNumber, TotalPageCount): such formulas can
     // only be evaluated once pages are known.
     bool usesPageFields() const;

@@ -2,7 +2,8 @@
 
 #include "report/engine/EngineError.h"
 
-namespace engine {
+namespace engine
+{
 
 FormulaCycleGuard::Scope::~Scope()
 {

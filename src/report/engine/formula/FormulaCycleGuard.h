@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace engine {
+namespace engine
+{
 
 // Tracks the formula fields being evaluated, so a formula that reaches itself through others
 // is reported instead of recursing. A FormulaContext keeps one and enters it in formulaValue().

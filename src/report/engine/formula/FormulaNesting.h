@@ -2,7 +2,8 @@
 
 #include "report/engine/formula/Program.h"
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 // Counts nested Formula::evaluate calls on this thread; raises past the limit.
 class FormulaNesting final

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cmath>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
-namespace {
+namespace
+{
 
 // The arguments of one call, with checks that name the function and the argument.
 class Arguments final
@@ -29,11 +31,10 @@ public:
 
     [[noreturn]] void wrong(int i, const QString &expected) const
     {
-        m_evaluator.wrongType(position(i),
-                              QStringLiteral("%1 espera %2 no argumento %3")
-                                  .arg(m_node.name, expected)
-                                  .arg(i + 1),
-                              m_args[i]);
+        m_evaluator.wrongType(
+            position(i),
+            QStringLiteral("%1 espera %2 no argumento %3").arg(m_node.name, expected).arg(i + 1),
+            m_args[i]);
     }
 
     double number(int i) const
@@ -44,10 +45,7 @@ public:
     }
 
     // Counts and positions: the fraction is dropped; huge values are clamped, not overflowed.
-    int whole(int i) const
-    {
-        return int(std::trunc(qBound(-2.0e9, number(i), 2.0e9)));
-    }
+    int whole(int i) const { return int(std::trunc(qBound(-2.0e9, number(i), 2.0e9))); }
 
     const QString &text(int i) const
     {
@@ -147,7 +145,8 @@ Value dateOf(const Arguments &args)
             if (date.isValid())
                 return date;
         }
-        for (const auto *format : {"dd/MM/yyyy HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
+        for (const auto *format :
+             {"dd/MM/yyyy HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
             const QDateTime dateTime = QDateTime::fromString(text, QLatin1String(format));
             if (dateTime.isValid())
                 return dateTime.date();
@@ -277,8 +276,9 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
         const QString &text = args.text(0), &replacement = args.text(2);
         const qsizetype grown = text.count(find) * (replacement.size() - find.size());
         if (text.size() + grown > kMaxTextLength)
-            args.fail(QStringLiteral("o texto resultante passaria de %1 caracteres")
-                          .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
+            args.fail(
+                QStringLiteral("o texto resultante passaria de %1 caracteres")
+                    .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
         return QString(text).replace(find, replacement);
     }
     case Function::Round: return roundHalfAwayFromZero(args.number(0), args.decimals(1));

@@ -2,9 +2,11 @@
 
 #include "report/engine/EngineError.h"
 
-namespace engine {
+namespace engine
+{
 
-namespace {
+namespace
+{
 
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the flag");
 

@@ -5,7 +5,8 @@
 #include <atomic>
 #include <functional>
 
-namespace engine {
+namespace engine
+{
 
 // Lets long work on a thread be stopped from outside. Whoever starts the work names a flag,
 // which any thread may set (a signal handler too: it is a lock-free atomic), and may add a

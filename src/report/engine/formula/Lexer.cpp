@@ -3,7 +3,8 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Program.h"
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 QString describePosition(const QString &text, int offset)
 {
@@ -93,8 +94,7 @@ Token Lexer::next()
         if (after == u'=')
             return single(TokenKind::GreaterEqual, 2);
         return single(TokenKind::Greater);
-    default:
-        break;
+    default: break;
     }
     fail(m_pos, QStringLiteral("caractere inesperado '%1'").arg(c));
 }
@@ -119,8 +119,8 @@ Token Lexer::readNumber()
     bool ok = false;
     const double number = QStringView(m_text).mid(token.position, token.length).toDouble(&ok);
     if (!ok)
-        fail(token.position, QStringLiteral("número inválido '%1'")
-                                 .arg(m_text.mid(token.position, token.length)));
+        fail(token.position,
+             QStringLiteral("número inválido '%1'").arg(m_text.mid(token.position, token.length)));
     token.value = number;
     return token;
 }
@@ -212,8 +212,8 @@ Token Lexer::readDate()
             return token;
         }
     }
-    fail(token.position, QStringLiteral("data inválida '#%1#' (use #aaaa-mm-dd# ou #dd/mm/aaaa#)")
-                             .arg(inside));
+    fail(token.position,
+         QStringLiteral("data inválida '#%1#' (use #aaaa-mm-dd# ou #dd/mm/aaaa#)").arg(inside));
 }
 
 Token Lexer::readIdentifier()

@@ -4,17 +4,35 @@
 
 #include <QString>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 enum class TokenKind {
-    End, Number, Text, DateLiteral, Field, FormulaRef, Parameter, Identifier,
-    LeftParen, RightParen, Comma,
-    Plus, Minus, Star, Slash, Ampersand,
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+    End,
+    Number,
+    Text,
+    DateLiteral,
+    Field,
+    FormulaRef,
+    Parameter,
+    Identifier,
+    LeftParen,
+    RightParen,
+    Comma,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Ampersand,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
 };
 
-struct Token
-{
+struct Token {
     TokenKind kind = TokenKind::End;
     int position = 0;
     int length = 0;

@@ -5,9 +5,11 @@
 
 #include <optional>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
-namespace {
+namespace
+{
 
 constexpr const char *kReserved[] = {"if", "then", "else", "and", "or", "not", "mod"};
 
@@ -16,8 +18,7 @@ bool sameName(const QString &text, const char *name)
     return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-template <typename T>
-int addUnique(std::vector<T> &list, const T &item)
+template <typename T> int addUnique(std::vector<T> &list, const T &item)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == item)
@@ -118,7 +119,10 @@ private:
         return int(m_program->nodes.size() - 1);
     }
 
-    ValueType typeOfNode(int index) const { return m_program->nodes[std::size_t(index)].staticType; }
+    ValueType typeOfNode(int index) const
+    {
+        return m_program->nodes[std::size_t(index)].staticType;
+    }
 
     // One precedence level: operands joined by any of its operators, kept flat so a long
     // sum or concatenation does not make the tree deep.
@@ -156,7 +160,10 @@ private:
         return addNode(std::move(node), operands);
     }
 
-    std::optional<Op> orOp() const { return atKeyword("or") ? std::optional(Op::Or) : std::nullopt; }
+    std::optional<Op> orOp() const
+    {
+        return atKeyword("or") ? std::optional(Op::Or) : std::nullopt;
+    }
     std::optional<Op> andOp() const
     {
         return atKeyword("and") ? std::optional(Op::And) : std::nullopt;
@@ -234,8 +241,8 @@ private:
         Node node;
         node.kind = NodeKind::Negate;
         node.position = position;
-        node.staticType = typeOfNode(operand) == ValueType::Number ? ValueType::Number
-                                                                   : ValueType::Unknown;
+        node.staticType =
+            typeOfNode(operand) == ValueType::Number ? ValueType::Number : ValueType::Unknown;
         return addNode(std::move(node), {operand});
     }
 
@@ -273,10 +280,8 @@ private:
             expect(TokenKind::RightParen, QStringLiteral("')'"));
             return inner;
         }
-        case TokenKind::Identifier:
-            return parseIdentifier();
-        default:
-            break;
+        case TokenKind::Identifier: return parseIdentifier();
+        default: break;
         }
         if (m_token.kind == TokenKind::End)
             fail(QStringLiteral("esperava uma expressão"));
@@ -340,9 +345,9 @@ private:
         m_inSummary = true;
         const int argument = parseExpression();
         m_inSummary = false;
-        SummaryRef summary{info.function, std::nullopt,
-                           m_program->text.mid(argumentStart, m_token.position - argumentStart)
-                               .trimmed()};
+        SummaryRef summary{
+            info.function, std::nullopt,
+            m_program->text.mid(argumentStart, m_token.position - argumentStart).trimmed()};
         if (m_token.kind == TokenKind::Comma) {
             advance();
             if (m_token.kind == TokenKind::FormulaRef) {
@@ -395,12 +400,12 @@ private:
             return parseSummary(*info, nameToken);
         if (const std::optional<Special> special = findSpecial(word)) {
             if (!parseArguments().empty())
-                m_lexer.fail(nameToken.position, QStringLiteral("%1 não recebe argumentos")
-                                                     .arg(specialName(*special)));
+                m_lexer.fail(nameToken.position,
+                             QStringLiteral("%1 não recebe argumentos").arg(specialName(*special)));
             node.kind = NodeKind::Special;
             node.index = int(*special);
-            node.staticType = *special >= Special::PrintDate ? ValueType::Unknown
-                                                             : ValueType::Number;
+            node.staticType =
+                *special >= Special::PrintDate ? ValueType::Unknown : ValueType::Number;
             addUnique(m_program->specialNames, specialName(*special));
             if (*special <= Special::TotalPageCount)
                 m_program->usesPageFields = true;
@@ -411,16 +416,18 @@ private:
         if (const FunctionInfo *found = findFunction(word)) {
             const FunctionInfo &info = *found;
             const int count = int(arguments.size());
-            if (count < info.minArgs || count > info.maxArgs
-                || (info.function == Function::Date && count == 2)) {
+            if (count < info.minArgs || count > info.maxArgs ||
+                (info.function == Function::Date && count == 2)) {
                 QString expected;
                 if (info.function == Function::Date)
                     expected = QStringLiteral("1 ou 3 argumentos");
                 else if (info.minArgs == info.maxArgs)
-                    expected = info.minArgs == 1 ? QStringLiteral("1 argumento")
-                                                 : QStringLiteral("%1 argumentos").arg(info.minArgs);
+                    expected = info.minArgs == 1
+                                   ? QStringLiteral("1 argumento")
+                                   : QStringLiteral("%1 argumentos").arg(info.minArgs);
                 else
-                    expected = QStringLiteral("de %1 a %2 argumentos").arg(info.minArgs).arg(info.maxArgs);
+                    expected =
+                        QStringLiteral("de %1 a %2 argumentos").arg(info.minArgs).arg(info.maxArgs);
                 m_lexer.fail(nameToken.position, QStringLiteral("%1 espera %2, recebeu %3")
                                                      .arg(QLatin1String(info.name), expected)
                                                      .arg(count));

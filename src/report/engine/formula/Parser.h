@@ -4,7 +4,8 @@
 
 #include <memory>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 // Deepest nesting of parentheses, calls, branches and unary operators a formula may have.
 constexpr int kMaxNesting = 256;

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 enum class NodeKind : std::uint8_t {
     Constant,
@@ -20,30 +21,65 @@ enum class NodeKind : std::uint8_t {
     Chain,      // operands children[first..first+count), operators ops[opsFirst..]
     Negate,
     Not,
-    If,         // condition, then [, else]
-    Call,       // function, arguments as children
-    Summary,    // index into Program::summaries, argument is the child
-    Unknown,    // a function or name the language does not know: an evaluation error
+    If,      // condition, then [, else]
+    Call,    // function, arguments as children
+    Summary, // index into Program::summaries, argument is the child
+    Unknown, // a function or name the language does not know: an evaluation error
 };
 
-enum class Op : std::uint8_t { Add, Subtract, Multiply, Divide, Mod, Concat, Equal, NotEqual,
-                               Less, LessEqual, Greater, GreaterEqual, And, Or };
+enum class Op : std::uint8_t {
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Mod,
+    Concat,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    And,
+    Or
+};
 
-enum class Special : std::uint8_t { PageNumber, TotalPageCount, RecordNumber, GroupNumber,
-                                    PrintDate, PrintTime };
+enum class Special : std::uint8_t {
+    PageNumber,
+    TotalPageCount,
+    RecordNumber,
+    GroupNumber,
+    PrintDate,
+    PrintTime
+};
 
 enum class Function : std::uint8_t {
-    ToText, Left, Right, Mid, Len, UpperCase, LowerCase, Trim, Replace,
-    Round, Abs, Truncate,
-    Date, Year, Month, Day, DateAdd, DateDiff, CurrentDate,
+    ToText,
+    Left,
+    Right,
+    Mid,
+    Len,
+    UpperCase,
+    LowerCase,
+    Trim,
+    Replace,
+    Round,
+    Abs,
+    Truncate,
+    Date,
+    Year,
+    Month,
+    Day,
+    DateAdd,
+    DateDiff,
+    CurrentDate,
     IsNull,
 };
 
 QString specialName(Special special);
 QString operatorText(Op op);
 
-struct Node
-{
+struct Node {
     NodeKind kind = NodeKind::Constant;
     Op op = Op::Add;
     Function function = Function::ToText;
@@ -57,8 +93,7 @@ struct Node
     QString name; // Unknown: the name as written
 };
 
-struct Program
-{
+struct Program {
     QString name;
     QString text;
     std::vector<Node> nodes;

@@ -3,12 +3,14 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/formula/Value.h"
 
-namespace engine {
+namespace engine
+{
 
 using formula_detail::Value;
 using formula_detail::ValueType;
 
-namespace {
+namespace
+{
 
 QString functionName(SummaryFunction function)
 {
@@ -26,9 +28,9 @@ Value convert(SummaryFunction function, const QVariant &variant)
 {
     Value value;
     if (!formula_detail::fromVariant(variant, value))
-        raise(FormulaEvaluation, QStringLiteral("%1: valor de um tipo que os resumos não usam (%2)")
-                                     .arg(functionName(function),
-                                          QLatin1String(variant.typeName())));
+        raise(FormulaEvaluation,
+              QStringLiteral("%1: valor de um tipo que os resumos não usam (%2)")
+                  .arg(functionName(function), QLatin1String(variant.typeName())));
     return value;
 }
 
@@ -40,9 +42,12 @@ int order(SummaryFunction function, const Value &a, const Value &b)
     const ValueType tb = formula_detail::typeOf(b);
     const auto dateTime = [](const Value &v) {
         return formula_detail::typeOf(v) == ValueType::Date
-            ? QDateTime(std::get<QDate>(v), QTime(0, 0)) : std::get<QDateTime>(v);
+                   ? QDateTime(std::get<QDate>(v), QTime(0, 0))
+                   : std::get<QDateTime>(v);
     };
-    const auto isDate = [](ValueType t) { return t == ValueType::Date || t == ValueType::DateTime; };
+    const auto isDate = [](ValueType t) {
+        return t == ValueType::Date || t == ValueType::DateTime;
+    };
     if (ta == tb) {
         switch (ta) {
         case ValueType::Number: return threeWay(std::get<double>(a), std::get<double>(b));
@@ -71,15 +76,14 @@ void SummaryAccumulator::add(const QVariant &variant)
     if (formula_detail::isNull(value))
         return;
     switch (m_function) {
-    case SummaryFunction::Count:
-        ++m_count;
-        return;
+    case SummaryFunction::Count: ++m_count; return;
     case SummaryFunction::Sum:
     case SummaryFunction::Average:
         if (formula_detail::typeOf(value) != ValueType::Number)
-            raise(FormulaEvaluation, QStringLiteral("%1 só aceita números, recebeu %2")
-                                         .arg(functionName(m_function),
-                                              formula_detail::typeName(formula_detail::typeOf(value))));
+            raise(FormulaEvaluation,
+                  QStringLiteral("%1 só aceita números, recebeu %2")
+                      .arg(functionName(m_function),
+                           formula_detail::typeName(formula_detail::typeOf(value))));
         m_sum += std::get<double>(value);
         ++m_count;
         return;
@@ -91,8 +95,8 @@ void SummaryAccumulator::add(const QVariant &variant)
             return;
         }
         const int cmp = order(m_function, value, convert(m_function, m_extreme));
-        if ((m_function == SummaryFunction::Minimum && cmp < 0)
-            || (m_function == SummaryFunction::Maximum && cmp > 0))
+        if ((m_function == SummaryFunction::Minimum && cmp < 0) ||
+            (m_function == SummaryFunction::Maximum && cmp > 0))
             m_extreme = formula_detail::toVariant(value);
         return;
     }

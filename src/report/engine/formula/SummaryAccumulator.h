@@ -4,7 +4,8 @@
 
 #include <QVariant>
 
-namespace engine {
+namespace engine
+{
 
 // Running value of one summary (Sum, Count, Average, Minimum, Maximum) over the records of a
 // group or the report. Nulls are skipped, as they are by the classic engine.

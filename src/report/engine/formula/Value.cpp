@@ -1,12 +1,13 @@
-#include "report/engine/formula/Formula.h"
 #include "report/engine/formula/Value.h"
+#include "report/engine/formula/Formula.h"
 
 #include <QLocale>
 
 #include <cfloat>
 #include <cmath>
 
-namespace engine {
+namespace engine
+{
 
 bool isNumericVariant(const QVariant &value)
 {
@@ -24,14 +25,13 @@ bool isNumericVariant(const QVariant &value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+    case QMetaType::Bool: return true;
+    default: return false;
     }
 }
 
-namespace formula_detail {
+namespace formula_detail
+{
 
 QString typeName(ValueType type)
 {
@@ -59,18 +59,10 @@ bool fromVariant(const QVariant &variant, Value &out)
         return true;
     }
     switch (variant.typeId()) {
-    case QMetaType::QString:
-        out = variant.toString();
-        return true;
-    case QMetaType::QChar:
-        out = QString(variant.toChar());
-        return true;
-    case QMetaType::QByteArray:
-        out = QString::fromUtf8(variant.toByteArray());
-        return true;
-    case QMetaType::Bool:
-        out = variant.toBool();
-        return true;
+    case QMetaType::QString: out = variant.toString(); return true;
+    case QMetaType::QChar: out = QString(variant.toChar()); return true;
+    case QMetaType::QByteArray: out = QString::fromUtf8(variant.toByteArray()); return true;
+    case QMetaType::Bool: out = variant.toBool(); return true;
     case QMetaType::QDate: {
         const QDate date = variant.toDate();
         if (date.isValid())
@@ -95,8 +87,7 @@ bool fromVariant(const QVariant &variant, Value &out)
             out = std::monostate();
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -116,7 +107,8 @@ QVariant toVariant(const Value &value)
     return {};
 }
 
-namespace {
+namespace
+{
 
 // Nudges a scaled value by a few units in the last place, so 2.675 * 100 (267.4999...) is
 // treated as the 267.5 the user wrote.
@@ -125,8 +117,7 @@ double nudged(double scaled)
     return scaled + std::copysign(std::abs(scaled) * 4 * DBL_EPSILON, scaled);
 }
 
-template <typename Op>
-double atDecimals(double value, int decimals, Op op)
+template <typename Op> double atDecimals(double value, int decimals, Op op)
 {
     if (!std::isfinite(value))
         return value;
@@ -164,8 +155,7 @@ QString plainDate(const QDate &date)
     return text;
 }
 
-struct NumberPattern
-{
+struct NumberPattern {
     QString prefix;
     QString suffix;
     int minIntegerDigits = 1;

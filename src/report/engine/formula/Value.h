@@ -8,7 +8,8 @@
 
 #include <variant>
 
-namespace engine::formula_detail {
+namespace engine::formula_detail
+{
 
 // The evaluator's own value: a plain variant, so evaluating a node allocates nothing beyond
 // what a text needs.

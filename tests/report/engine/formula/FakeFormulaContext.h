@@ -30,8 +30,7 @@ public:
 
     QVariant formulaValue(const QString &name) override
     {
-        const engine::Formula formula =
-            engine::Formula::parse(u'@' + name, formulas.value(name));
+        const engine::Formula formula = engine::Formula::parse(u'@' + name, formulas.value(name));
         if (!detectCycles)
             return formula.evaluate(*this);
         const auto scope = m_guard.enter(name);

@@ -14,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 ErrObject raisedBy(const std::function<void()> &body)
 {
@@ -99,7 +100,8 @@ private slots:
         QTest::newRow("greater or equal") << u"2 >= 2"_s << QVariant(true);
         QTest::newRow("decimal sums compare equal") << u"0.1 + 0.2 = 0.3"_s << QVariant(true);
         QTest::newRow("date literals") << u"#2024-03-15# = Date(2024, 3, 15)"_s << QVariant(true);
-        QTest::newRow("Brazilian date literal") << u"#15/03/2024# = #2024-03-15#"_s << QVariant(true);
+        QTest::newRow("Brazilian date literal")
+            << u"#15/03/2024# = #2024-03-15#"_s << QVariant(true);
         QTest::newRow("date against date-time")
             << u"#2024-03-15# < #2024-03-15 10:30#"_s << QVariant(true);
         QTest::newRow("booleans") << u"TRUE = false"_s << QVariant(false);
@@ -109,22 +111,22 @@ private slots:
         QTest::newRow("if without else, text") << u"if 1 > 2 then 'a'"_s << QVariant(u""_s);
         QTest::newRow("if without else, number") << u"if 1 > 2 then 5"_s << QVariant();
         QTest::newRow("keywords in capitals") << u"IF 1 < 2 THEN 5 ELSE 6"_s << number(5);
-        QTest::newRow("else if")
-            << u"if 5 < 1 then 'a' else if 5 < 10 then 'b' else 'c'"_s << QVariant(u"b"_s);
+        QTest::newRow("else if") << u"if 5 < 1 then 'a' else if 5 < 10 then 'b' else 'c'"_s
+                                 << QVariant(u"b"_s);
 
         // text functions
         QTest::newRow("ToText default") << u"ToText(1234.567)"_s << QVariant(u"1.234,57"_s);
         QTest::newRow("ToText 0 decimals") << u"ToText(1234.567, 0)"_s << QVariant(u"1.235"_s);
         QTest::newRow("ToText 1 decimal") << u"ToText(1234.5, 1)"_s << QVariant(u"1.234,5"_s);
-        QTest::newRow("ToText pattern") << u"ToText(1234.5, '#,##0.00')"_s << QVariant(u"1.234,50"_s);
+        QTest::newRow("ToText pattern")
+            << u"ToText(1234.5, '#,##0.00')"_s << QVariant(u"1.234,50"_s);
         QTest::newRow("ToText currency")
             << u"ToText(-1234.5, 'R$ #,##0.00')"_s << QVariant(u"-R$ 1.234,50"_s);
         QTest::newRow("ToText half away from zero") << u"ToText(2.5, 0)"_s << QVariant(u"3"_s);
         QTest::newRow("ToText negative half") << u"ToText(-2.5, '0')"_s << QVariant(u"-3"_s);
         QTest::newRow("ToText date") << u"ToText(#2024-03-05#)"_s << QVariant(u"05/03/2024"_s);
-        QTest::newRow("ToText date pattern")
-            << u"ToText(#2024-03-05#, \"d 'de' MMMM 'de' yyyy\")"_s
-            << QVariant(u"5 de março de 2024"_s);
+        QTest::newRow("ToText date pattern") << u"ToText(#2024-03-05#, \"d 'de' MMMM 'de' yyyy\")"_s
+                                             << QVariant(u"5 de março de 2024"_s);
         QTest::newRow("ToText boolean") << u"totext(true)"_s << QVariant(u"Verdadeiro"_s);
         QTest::newRow("ToText null") << u"ToText({Vendas.Nulo})"_s << QVariant(u""_s);
         QTest::newRow("Left") << u"Left('Relatório', 3)"_s << QVariant(u"Rel"_s);
@@ -169,16 +171,16 @@ private slots:
             << u"DateAdd('yyyy', 1, #2024-02-29#)"_s << QVariant(QDate(2025, 2, 28));
         QTest::newRow("DateAdd negative days")
             << u"DateAdd('d', -1, #2024-03-01#)"_s << QVariant(QDate(2024, 2, 29));
-        QTest::newRow("DateAdd weeks") << u"DateAdd('ww', 2, #2024-03-01#)"_s
-                                       << QVariant(QDate(2024, 3, 15));
+        QTest::newRow("DateAdd weeks")
+            << u"DateAdd('ww', 2, #2024-03-01#)"_s << QVariant(QDate(2024, 3, 15));
         QTest::newRow("DateAdd hours") << u"DateAdd('h', 2, #2024-03-01#)"_s
                                        << QVariant(QDateTime(QDate(2024, 3, 1), QTime(2, 0)));
         QTest::newRow("DateDiff days")
             << u"DateDiff('d', #2024-01-01#, #2024-03-01#)"_s << number(60);
         QTest::newRow("DateDiff months counts boundaries")
             << u"DateDiff('m', #2024-01-31#, #2024-02-01#)"_s << number(1);
-        QTest::newRow("DateDiff years") << u"DateDiff('yyyy', #2023-12-31#, #2024-01-01#)"_s
-                                        << number(1);
+        QTest::newRow("DateDiff years")
+            << u"DateDiff('yyyy', #2023-12-31#, #2024-01-01#)"_s << number(1);
         QTest::newRow("DateDiff ww across a Sunday")
             << u"DateDiff('ww', #2024-03-09#, #2024-03-10#)"_s << number(1);
         QTest::newRow("DateDiff ww within a week")
@@ -194,9 +196,11 @@ private slots:
         // nulls
         QTest::newRow("null in arithmetic") << u"{Vendas.Nulo} + 1"_s << QVariant();
         QTest::newRow("IsNull of null") << u"IsNull({Vendas.Nulo})"_s << QVariant(true);
-        QTest::newRow("IsNull of a typed SQL null") << u"isnull({Vendas.TextoNulo})"_s << QVariant(true);
+        QTest::newRow("IsNull of a typed SQL null")
+            << u"isnull({Vendas.TextoNulo})"_s << QVariant(true);
         QTest::newRow("IsNull of a value") << u"IsNull({Vendas.Valor})"_s << QVariant(false);
-        QTest::newRow("null equals nothing") << u"{Vendas.Nulo} = {Vendas.Nulo}"_s << QVariant(false);
+        QTest::newRow("null equals nothing")
+            << u"{Vendas.Nulo} = {Vendas.Nulo}"_s << QVariant(false);
         QTest::newRow("null is not unequal either") << u"{Vendas.Nulo} <> 1"_s << QVariant(false);
         QTest::newRow("null concatenates as empty")
             << u"'a' & {Vendas.Nulo} & 'b'"_s << QVariant(u"ab"_s);
@@ -208,8 +212,8 @@ private slots:
         // references
         QTest::newRow("field") << u"{Vendas.Valor} * {Vendas.Quantidade}"_s << number(301.5);
         QTest::newRow("field with blanks in braces") << u"{ Vendas.Valor }"_s << number(100.5);
-        QTest::newRow("boolean field") << u"if {Vendas.Pago} then 'pago' else 'aberto'"_s
-                                       << QVariant(u"pago"_s);
+        QTest::newRow("boolean field")
+            << u"if {Vendas.Pago} then 'pago' else 'aberto'"_s << QVariant(u"pago"_s);
         QTest::newRow("date field") << u"{Vendas.Data} >= {?Inicio}"_s << QVariant(true);
         QTest::newRow("parameter") << u"{Vendas.Valor} * (1 - {?Desconto})"_s << number(90.45);
         QTest::newRow("missing parameter is null") << u"{?Outro}"_s << QVariant();
@@ -255,49 +259,64 @@ private slots:
         for (int i = 0; i < 22; ++i)
             doubling = u"Replace("_s + doubling + u", \"a\", \"aa\")"_s;
         QTest::newRow("text past a million characters")
-            << doubling << head + u"na posição 17: Replace: o texto resultante passaria de 1.048.576 caracteres"_s;
+            << doubling
+            << head +
+                   u"na posição 17: Replace: o texto resultante passaria de 1.048.576 caracteres"_s;
         QTest::newRow("text times number")
             << u"\"a\" * 2"_s
-            << head + u"na posição 5: tipo incorreto: o operador '*' não se aplica a texto e número"_s;
+            << head +
+                   u"na posição 5: tipo incorreto: o operador '*' não se aplica a texto e número"_s;
         QTest::newRow("text plus number")
             << u"'a' + 1"_s
-            << head + u"na posição 5: tipo incorreto: o operador '+' não se aplica a texto e número"_s;
+            << head +
+                   u"na posição 5: tipo incorreto: o operador '+' não se aplica a texto e número"_s;
         QTest::newRow("minus a text")
-            << u"-'a'"_s << head + u"na posição 1: tipo incorreto: o sinal '-' espera um número, recebeu texto"_s;
+            << u"-'a'"_s
+            << head +
+                   u"na posição 1: tipo incorreto: o sinal '-' espera um número, recebeu texto"_s;
         QTest::newRow("text against number")
             << u"{Vendas.Cliente} = 1"_s
             << head + u"na posição 18: tipo incorreto: não é possível comparar texto com número"_s;
         QTest::newRow("number as condition")
             << u"if 1 then 2 else 3"_s
-            << head + u"na posição 1: tipo incorreto: a condição do 'if' deve ser verdadeira ou falsa, recebeu número"_s;
+            << head +
+                   u"na posição 1: tipo incorreto: a condição do 'if' deve ser verdadeira ou falsa, recebeu número"_s;
         QTest::newRow("number in and")
             << u"true and 1"_s
-            << head + u"na posição 10: tipo incorreto: 'and' espera verdadeiro ou falso, recebeu número"_s;
+            << head +
+                   u"na posição 10: tipo incorreto: 'and' espera verdadeiro ou falso, recebeu número"_s;
         QTest::newRow("unknown function")
             << u"Foo(1)"_s << head + u"na posição 1: função desconhecida 'Foo'"_s;
-        QTest::newRow("unknown name") << u"1 + Totl"_s << head + u"na posição 5: nome desconhecido 'Totl'"_s;
+        QTest::newRow("unknown name")
+            << u"1 + Totl"_s << head + u"na posição 5: nome desconhecido 'Totl'"_s;
         QTest::newRow("Left of a number")
             << u"Left(5, 1)"_s
-            << head + u"na posição 6: tipo incorreto: Left espera um texto no argumento 1, recebeu número"_s;
+            << head +
+                   u"na posição 6: tipo incorreto: Left espera um texto no argumento 1, recebeu número"_s;
         QTest::newRow("negative length")
-            << u"Right('abc', -1)"_s << head + u"na posição 1: Right: o tamanho não pode ser negativo"_s;
+            << u"Right('abc', -1)"_s
+            << head + u"na posição 1: Right: o tamanho não pode ser negativo"_s;
         QTest::newRow("Mid from zero")
-            << u"Mid('abc', 0)"_s << head + u"na posição 1: Mid: a posição inicial deve ser 1 ou mais"_s;
+            << u"Mid('abc', 0)"_s
+            << head + u"na posição 1: Mid: a posição inicial deve ser 1 ou mais"_s;
         QTest::newRow("impossible date")
-            << u"Date(2024, 2, 30)"_s << head + u"na posição 1: Date: data inválida (2024, 2, 30)"_s;
+            << u"Date(2024, 2, 30)"_s
+            << head + u"na posição 1: Date: data inválida (2024, 2, 30)"_s;
         QTest::newRow("text that is not a date")
             << u"Date('ontem')"_s << head + u"na posição 1: Date: o texto 'ontem' não é uma data"_s;
         QTest::newRow("unknown interval")
             << u"DateAdd('x', 1, #2024-01-01#)"_s
-            << head + u"na posição 1: DateAdd: intervalo desconhecido 'x' (use \"yyyy\", \"q\", \"m\", \"d\", \"ww\", \"h\", \"n\" ou \"s\")"_s;
+            << head +
+                   u"na posição 1: DateAdd: intervalo desconhecido 'x' (use \"yyyy\", \"q\", \"m\", \"d\", \"ww\", \"h\", \"n\" ou \"s\")"_s;
         QTest::newRow("too many decimals")
             << u"Round(1, 99)"_s
-            << head + u"na posição 1: Round: o número de casas decimais deve estar entre -15 e 15"_s;
-        QTest::newRow("overflow")
-            << u"1"_s + QString(300, u'0') + u" * 1"_s + QString(300, u'0')
-            << head + u"na posição 303: resultado numérico fora do intervalo"_s;
-        QTest::newRow("line and column")
-            << u"1 +\n  {Vendas.Valor} / 0"_s << head + u"na linha 2, coluna 18: divisão por zero"_s;
+            << head +
+                   u"na posição 1: Round: o número de casas decimais deve estar entre -15 e 15"_s;
+        QTest::newRow("overflow") << u"1"_s + QString(300, u'0') + u" * 1"_s + QString(300, u'0')
+                                  << head +
+                                         u"na posição 303: resultado numérico fora do intervalo"_s;
+        QTest::newRow("line and column") << u"1 +\n  {Vendas.Valor} / 0"_s
+                                         << head + u"na linha 2, coluna 18: divisão por zero"_s;
     }
 
     void errors()
@@ -315,7 +334,8 @@ private slots:
     void unknownFieldIsPassedUpFromTheContext()
     {
         FakeFormulaContext context = sampleContext();
-        const engine::Formula formula = engine::Formula::parse(u"@Teste"_s, u"{Vendas.Cor} & 'x'"_s);
+        const engine::Formula formula =
+            engine::Formula::parse(u"@Teste"_s, u"{Vendas.Cor} & 'x'"_s);
         const ErrObject err = raisedBy([&] { formula.evaluate(context); });
         QCOMPARE(err.Number, std::int32_t(engine::InvalidArgument));
         QCOMPARE(err.Description, u"Campo desconhecido: {Vendas.Cor}"_s);
@@ -335,8 +355,8 @@ private slots:
     {
         FakeFormulaContext context = sampleContext();
         context.formulas = {{u"A"_s, u"{@B} + 1"_s}, {u"B"_s, u"{@C} * 2"_s}, {u"C"_s, u"{@A}"_s}};
-        const ErrObject err = raisedBy(
-            [&] { engine::Formula::parse(u"@A"_s, u"{@B} + 1"_s).evaluate(context); });
+        const ErrObject err =
+            raisedBy([&] { engine::Formula::parse(u"@A"_s, u"{@B} + 1"_s).evaluate(context); });
         QCOMPARE(err.Number, std::int32_t(engine::FormulaEvaluation));
         QCOMPARE(err.Description, u"Referência circular entre fórmulas: @B -> @C -> @A -> @B"_s);
 
@@ -351,8 +371,8 @@ private slots:
         FakeFormulaContext context = sampleContext();
         context.detectCycles = false;
         context.formulas.insert(u"A"_s, u"1 + {@A}"_s);
-        const ErrObject err = raisedBy(
-            [&] { engine::Formula::parse(u"@A"_s, u"1 + {@A}"_s).evaluate(context); });
+        const ErrObject err =
+            raisedBy([&] { engine::Formula::parse(u"@A"_s, u"1 + {@A}"_s).evaluate(context); });
         QCOMPARE(err.Number, std::int32_t(engine::FormulaEvaluation));
         QVERIFY2(err.Description.contains(u"fórmulas encadeadas em mais de 200 níveis"_s),
                  qPrintable(err.Description));
@@ -378,7 +398,8 @@ private slots:
         QFETCH(bool, pollSaysStop);
         QFETCH(bool, outerFlagSet);
         FakeFormulaContext context = sampleContext();
-        const engine::Formula formula = engine::Formula::parse(u"@Teste"_s, u"Len(Trim({Vendas.Cliente}))"_s);
+        const engine::Formula formula =
+            engine::Formula::parse(u"@Teste"_s, u"Len(Trim({Vendas.Cliente}))"_s);
         {
             std::atomic<bool> outerFlag{outerFlagSet};
             const engine::Interruption outer(outerFlag);
@@ -415,18 +436,21 @@ private slots:
         QTest::addColumn<QVariant>("expected");
 
         const QVariantList numbers{3, QVariant(), 1.5, 7};
-        QTest::newRow("sum skips nulls") << int(engine::SummaryFunction::Sum) << numbers << number(11.5);
-        QTest::newRow("count skips nulls") << int(engine::SummaryFunction::Count) << numbers << number(3);
+        QTest::newRow("sum skips nulls")
+            << int(engine::SummaryFunction::Sum) << numbers << number(11.5);
+        QTest::newRow("count skips nulls")
+            << int(engine::SummaryFunction::Count) << numbers << number(3);
         QTest::newRow("average") << int(engine::SummaryFunction::Average) << numbers
                                  << number(11.5 / 3);
-        QTest::newRow("minimum") << int(engine::SummaryFunction::Minimum) << numbers << QVariant(1.5);
-        QTest::newRow("maximum of texts") << int(engine::SummaryFunction::Maximum)
-                                          << QVariantList{u"b"_s, u"c"_s, u"a"_s}
-                                          << QVariant(u"c"_s);
-        QTest::newRow("sum of nothing") << int(engine::SummaryFunction::Sum) << QVariantList{}
-                                        << number(0);
-        QTest::newRow("average of nothing") << int(engine::SummaryFunction::Average)
-                                            << QVariantList{QVariant()} << QVariant();
+        QTest::newRow("minimum") << int(engine::SummaryFunction::Minimum) << numbers
+                                 << QVariant(1.5);
+        QTest::newRow("maximum of texts")
+            << int(engine::SummaryFunction::Maximum) << QVariantList{u"b"_s, u"c"_s, u"a"_s}
+            << QVariant(u"c"_s);
+        QTest::newRow("sum of nothing")
+            << int(engine::SummaryFunction::Sum) << QVariantList{} << number(0);
+        QTest::newRow("average of nothing")
+            << int(engine::SummaryFunction::Average) << QVariantList{QVariant()} << QVariant();
     }
 
     void summaryAccumulator()

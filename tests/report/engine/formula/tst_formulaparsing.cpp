@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace
+{
 
 ErrObject raisedBy(const std::function<void()> &body)
 {
@@ -41,20 +42,24 @@ private slots:
         const QString head = u"Erro de sintaxe na fórmula '@Total' "_s;
         QTest::newRow("missing parenthesis")
             << u"(1 + 2"_s << head + u"na posição 7: esperava ')'"_s;
-        QTest::newRow("missing operand") << u"1 +"_s << head + u"na posição 4: esperava uma expressão"_s;
+        QTest::newRow("missing operand")
+            << u"1 +"_s << head + u"na posição 4: esperava uma expressão"_s;
         QTest::newRow("two operators")
             << u"1 + * 2"_s << head + u"na posição 5: esperava uma expressão, encontrou '*'"_s;
-        QTest::newRow("open text") << u"'abc"_s << head + u"na posição 1: texto sem as aspas de fechamento"_s;
+        QTest::newRow("open text")
+            << u"'abc"_s << head + u"na posição 1: texto sem as aspas de fechamento"_s;
         QTest::newRow("open brace")
             << u"1 + {Vendas.Valor"_s << head + u"na posição 5: '{' sem o '}' correspondente"_s;
         QTest::newRow("field without table")
             << u"{Valor}"_s
-            << head + u"na posição 1: esperava {Tabela.Campo}, {@Fórmula} ou {?Parâmetro}, encontrou '{Valor}'"_s;
+            << head +
+                   u"na posição 1: esperava {Tabela.Campo}, {@Fórmula} ou {?Parâmetro}, encontrou '{Valor}'"_s;
         QTest::newRow("empty formula name")
             << u"{@ }"_s << head + u"na posição 1: nome de fórmula vazio em {@...}"_s;
         QTest::newRow("impossible date")
             << u"#2024-13-01#"_s
-            << head + u"na posição 1: data inválida '#2024-13-01#' (use #aaaa-mm-dd# ou #dd/mm/aaaa#)"_s;
+            << head +
+                   u"na posição 1: data inválida '#2024-13-01#' (use #aaaa-mm-dd# ou #dd/mm/aaaa#)"_s;
         QTest::newRow("open date")
             << u"#2024-01-01"_s << head + u"na posição 1: data sem o '#' de fechamento"_s;
         QTest::newRow("stray character")
@@ -70,9 +75,11 @@ private slots:
         QTest::newRow("too few arguments")
             << u"Left('abc')"_s << head + u"na posição 1: Left espera 2 argumentos, recebeu 1"_s;
         QTest::newRow("too many arguments")
-            << u"Mid('a', 1, 2, 3)"_s << head + u"na posição 1: Mid espera de 2 a 3 argumentos, recebeu 4"_s;
+            << u"Mid('a', 1, 2, 3)"_s
+            << head + u"na posição 1: Mid espera de 2 a 3 argumentos, recebeu 4"_s;
         QTest::newRow("Date with two arguments")
-            << u"Date(2024, 3)"_s << head + u"na posição 1: Date espera 1 ou 3 argumentos, recebeu 2"_s;
+            << u"Date(2024, 3)"_s
+            << head + u"na posição 1: Date espera 1 ou 3 argumentos, recebeu 2"_s;
         QTest::newRow("unclosed call")
             << u"Left('a', 1"_s << head + u"na posição 12: esperava ',' ou ')'"_s;
         QTest::newRow("summary in a summary")
@@ -80,7 +87,8 @@ private slots:
             << head + u"na posição 5: um resumo (Sum) não pode conter outro resumo"_s;
         QTest::newRow("group that is not a field")
             << u"Sum({V.Valor}, 'x')"_s
-            << head + u"na posição 16: o segundo argumento de Sum deve ser o campo do grupo, como {Tabela.Campo} ou {@Formula}"_s;
+            << head +
+                   u"na posição 16: o segundo argumento de Sum deve ser o campo do grupo, como {Tabela.Campo} ou {@Formula}"_s;
         QTest::newRow("summary without parentheses")
             << u"Sum {V.Valor}"_s << head + u"na posição 5: esperava '(' depois de Sum"_s;
         QTest::newRow("letters after a number")
@@ -109,7 +117,8 @@ private slots:
     void formulaWithoutANameStillGetsAPosition()
     {
         const ErrObject err = raisedBy([] { engine::Formula::parse(QString(), u"1 +"_s); });
-        QCOMPARE(err.Description, u"Erro de sintaxe na fórmula na posição 4: esperava uma expressão"_s);
+        QCOMPARE(err.Description,
+                 u"Erro de sintaxe na fórmula na posição 4: esperava uma expressão"_s);
     }
 
     void runawayNestingIsASyntaxError_data()
@@ -153,9 +162,9 @@ private slots:
 
     void summariesAreFound()
     {
-        const engine::Formula formula = engine::Formula::parse(
-            u"@Media"_s, u"Sum({V.Valor}) + Count({V.Id}, {V.Regiao}) / "
-                         u"average( {V.Valor} * 2 , {Clientes.Estado})"_s);
+        const engine::Formula formula =
+            engine::Formula::parse(u"@Media"_s, u"Sum({V.Valor}) + Count({V.Id}, {V.Regiao}) / "
+                                                u"average( {V.Valor} * 2 , {Clientes.Estado})"_s);
         const std::vector<engine::SummaryRef> &summaries = formula.summaries();
         QCOMPARE(summaries.size(), std::size_t(3));
 
@@ -222,7 +231,8 @@ private slots:
     {
         const engine::Formula original =
             engine::Formula::parse(u"@Total"_s, u"Sum({V.Valor}) & ''"_s);
-        const engine::Formula copy = original; // NOLINT(performance-unnecessary-copy-initialization)
+        const engine::Formula copy =
+            original; // NOLINT(performance-unnecessary-copy-initialization)
         QCOMPARE(&copy.summaries(), &original.summaries());
         QCOMPARE(copy.name(), u"@Total"_s);
         QCOMPARE(copy.text(), u"Sum({V.Valor}) & ''"_s);
