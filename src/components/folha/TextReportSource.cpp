@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <cstring>
@@ -183,14 +182,12 @@ void TextReportSource::noteChange() const
 
 bool TextReportSource::changed() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_changed;
 }
 
 void TextReportSource::refresh()
 {
     {
-        QMutexLocker lock(&m_mutex);
         m_mapping.unmap();
         m_file.close();
         m_copy.clear();
@@ -218,7 +215,6 @@ void TextReportSource::indexSlice(qint64 bytes)
     bool changed = false;
     bool done = false;
     {
-        QMutexLocker lock(&m_mutex);
         if (m_complete)
             return;
         countBefore = static_cast<int>(m_pages.size());
@@ -280,37 +276,31 @@ void TextReportSource::waitForFinished()
 
 int TextReportSource::pageCount() const
 {
-    QMutexLocker lock(&m_mutex);
     return static_cast<int>(m_pages.size());
 }
 
 bool TextReportSource::isComplete() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_complete;
 }
 
 PageLayout TextReportSource::layout() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_layout;
 }
 
 bool TextReportSource::isUtf8() const
 {
-    QMutexLocker lock(&m_mutex);
     return m_utf8;
 }
 
 QSizeF TextReportSource::pageSize(int) const
 {
-    QMutexLocker lock(&m_mutex);
     return m_layout.pageSize();
 }
 
 pages::Page TextReportSource::page(int index) const
 {
-    QMutexLocker lock(&m_mutex);
     if (m_changed)
         raise(FileChanged, changedMessage(m_path));
     if (index < 0 || index >= static_cast<int>(m_pages.size()))

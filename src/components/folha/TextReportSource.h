@@ -7,7 +7,6 @@
 
 #include <QCache>
 #include <QFile>
-#include <QMutex>
 
 #include <memory>
 #include <vector>
@@ -20,6 +19,8 @@ namespace folha
 // page remembered by its first byte and the printer state there. A page's drawing is
 // built only when asked for, and the last few are kept. A file rewritten while it is
 // shown stops the reading: pages then raise FileChanged until refresh() reads it anew.
+// Every use is on the thread that made it (the viewer's, or one renderer job's), so it
+// holds no lock.
 class TextReportSource final : public pages::PageSource
 {
     Q_OBJECT
@@ -86,7 +87,6 @@ private:
     bool m_utf8 = true;
     PageLayout m_layout;
 
-    mutable QMutex m_mutex;
     mutable QCache<int, pages::Page> m_cache{6};
 };
 
