@@ -130,24 +130,44 @@ private:
     {
         const int start = m_token.position;
         const int firstOperand = (this->*operand)();
-        std::optional<Op> op = (this->*matchOp)();
-        if (!op)
+        if (!(this->*matchOp)())
             return firstOperand;
+        return parseChainRest(start, firstOperand, operand, matchOp);
+    }
+
+    // Out of line, so the levels a nested expression passes without an operator keep the small
+    // frame of parseChain: nesting is limited by levels, and the stack must hold them all.
+    [[gnu::noinline]] int parseChainRest(int start, int firstOperand, int (Parser::*operand)(),
+                                         std::optional<Op> (Parser::*matchOp)() const)
+    {
         std::vector<int> operands{firstOperand};
+        // Operands add the operators of their own chains as they are read, so this chain's
+        // wait on a stack and are stored together at the end.
+        const std::size_t pendingFrom = m_pendingOps.size();
+        for (std::optional<Op> op = (this->*matchOp)(); op; op = (this->*matchOp)()) {
+            m_pendingOps.push_back({*op, m_token.position});
+            advance();
+            operands.push_back((this->*operand)());
+        }
+        return addChain(start, operands, pendingFrom);
+    }
+
+    [[gnu::noinline]] int addChain(int start, const std::vector<int> &operands,
+                                   std::size_t pendingFrom)
+    {
         Node node;
         node.kind = NodeKind::Chain;
         node.position = start;
+        node.op = m_pendingOps[pendingFrom].first;
         node.opsFirst = int(m_program->ops.size());
-        node.op = *op;
-        bool allNumbers = typeOfNode(firstOperand) == ValueType::Number;
-        while (op) {
-            m_program->ops.push_back(*op);
-            m_program->opPositions.push_back(m_token.position);
-            advance();
-            operands.push_back((this->*operand)());
-            allNumbers = allNumbers && typeOfNode(operands.back()) == ValueType::Number;
-            op = (this->*matchOp)();
+        for (std::size_t i = pendingFrom; i < m_pendingOps.size(); ++i) {
+            m_program->ops.push_back(m_pendingOps[i].first);
+            m_program->opPositions.push_back(m_pendingOps[i].second);
         }
+        m_pendingOps.resize(pendingFrom);
+        bool allNumbers = true;
+        for (int operand : operands)
+            allNumbers = allNumbers && typeOfNode(operand) == ValueType::Number;
         switch (node.op) {
         case Op::Concat: node.staticType = ValueType::Text; break;
         case Op::Add:
@@ -451,6 +471,7 @@ private:
     Token m_token;
     int m_depth = 0;
     bool m_inSummary = false;
+    std::vector<std::pair<Op, int>> m_pendingOps; // operators of the chains being read, and where
 };
 
 } // namespace

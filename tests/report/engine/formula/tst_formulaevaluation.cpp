@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("precedence") << u"1 + 2 * 3"_s << number(7);
         QTest::newRow("parentheses") << u"(1 + 2) * 3"_s << number(9);
         QTest::newRow("left to right") << u"2 - 3 - 4"_s << number(-5);
+        QTest::newRow("precedence within a longer sum") << u"1 + 2 * 3 + 4"_s << number(11);
+        QTest::newRow("a call's sum inside a sum") << u"1 + Abs(2 - 3) + 4"_s << number(6);
+        QTest::newRow("products in a sum compared")
+            << u"1 * 10 + 2 * 100 + 3 = 213"_s << QVariant(true);
         QTest::newRow("division") << u"10 / 4"_s << number(2.5);
         QTest::newRow("mod") << u"7 mod 3"_s << number(1);
         QTest::newRow("mod keeps the dividend's sign") << u"-7 MOD 3"_s << number(-1);
