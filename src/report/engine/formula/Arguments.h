@@ -2,6 +2,8 @@
 
 #include "report/engine/formula/Evaluator.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace engine::formula_detail
@@ -66,6 +68,39 @@ public:
         if (type(i) == ValueType::DateTime)
             return std::get<QDateTime>(m_args[i]).date();
         wrong(i, QStringLiteral("uma data"));
+    }
+
+    bool boolean(int i) const
+    {
+        if (type(i) != ValueType::Boolean)
+            wrong(i, QStringLiteral("verdadeiro ou falso"));
+        return std::get<bool>(m_args[i]);
+    }
+
+    // A time of day; a date counts as midnight.
+    QTime time(int i) const
+    {
+        switch (type(i)) {
+        case ValueType::Time: return std::get<QTime>(m_args[i]);
+        case ValueType::DateTime: return std::get<QDateTime>(m_args[i]).time();
+        case ValueType::Date: return QTime(0, 0);
+        default: wrong(i, QStringLiteral("uma hora, data e hora ou data"));
+        }
+    }
+
+    const std::vector<Value> &list(int i) const
+    {
+        if (type(i) != ValueType::Array)
+            wrong(i, QStringLiteral("uma lista"));
+        return listItems(m_args[i]);
+    }
+
+    Evaluator &evaluator() const { return m_evaluator; }
+
+    [[noreturn]] void textTooLong() const
+    {
+        fail(QStringLiteral("o texto resultante passaria de %1 caracteres")
+                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
     }
 
     int decimals(int i) const

@@ -27,6 +27,29 @@ QString intervalOf(const Arguments &args)
     return args.text(0).trimmed().toLower();
 }
 
+// Brazilian usage writes month and weekday names in small letters.
+constexpr const char16_t *kMonths[] = {u"janeiro",  u"fevereiro", u"março",    u"abril",
+                                       u"maio",     u"junho",     u"julho",    u"agosto",
+                                       u"setembro", u"outubro",   u"novembro", u"dezembro"};
+constexpr const char16_t *kMonthsShort[] = {u"jan", u"fev", u"mar", u"abr", u"mai", u"jun",
+                                            u"jul", u"ago", u"set", u"out", u"nov", u"dez"};
+// Sunday first, as DayOfWeek counts.
+constexpr const char16_t *kWeekdays[] = {u"domingo",      u"segunda-feira", u"terça-feira",
+                                         u"quarta-feira", u"quinta-feira",  u"sexta-feira",
+                                         u"sábado"};
+constexpr const char16_t *kWeekdaysShort[] = {u"dom", u"seg", u"ter", u"qua",
+                                              u"qui", u"sex", u"sáb"};
+
+QString nameFrom(const Arguments &args, const char16_t *const *full, const char16_t *const *brief,
+                 int count, const QString &range)
+{
+    const int number = args.whole(0);
+    if (number < 1 || number > count)
+        args.fail(range);
+    const bool abbreviated = args.count() > 1 && args.boolean(1);
+    return QString::fromUtf16((abbreviated ? brief : full)[number - 1]);
+}
+
 [[noreturn]] void unknownInterval(const Arguments &args)
 {
     args.fail(QStringLiteral("intervalo desconhecido '%1' (use \"yyyy\", \"q\", \"m\", \"d\", "
@@ -129,6 +152,53 @@ Value dateDiff(const Arguments &args)
     else
         unknownInterval(args);
     return double(result);
+}
+
+Value monthName(const Arguments &args)
+{
+    return nameFrom(args, kMonths, kMonthsShort, 12,
+                    QStringLiteral("o mês deve estar entre 1 e 12"));
+}
+
+Value weekdayName(const Arguments &args)
+{
+    return nameFrom(args, kWeekdays, kWeekdaysShort, 7,
+                    QStringLiteral("o dia da semana deve estar entre 1 (domingo) e 7 (sábado)"));
+}
+
+// Sunday is 1 and Saturday 7.
+Value dayOfWeek(const Arguments &args)
+{
+    return double(args.date(0).dayOfWeek() % 7 + 1);
+}
+
+// Months and days past their end carry over: DateSerial(2024, 13, 1) is 01/01/2025 and
+// DateSerial(2024, 3, 0) is 29/02/2024.
+Value dateSerial(const Arguments &args)
+{
+    const QDate start(args.whole(0), 1, 1);
+    const QDate date = start.isValid()
+                           ? start.addMonths(args.whole(1) - 1).addDays(qint64(args.whole(2)) - 1)
+                           : QDate();
+    if (!date.isValid())
+        args.fail(QStringLiteral("data inválida (%1, %2, %3)")
+                      .arg(formatText(args[0], QStringLiteral("0")),
+                           formatText(args[1], QStringLiteral("0")),
+                           formatText(args[2], QStringLiteral("0"))));
+    return date;
+}
+
+// Minutes and seconds past 59 carry over, within one day.
+Value timeSerial(const Arguments &args)
+{
+    const qint64 seconds =
+        qint64(args.whole(0)) * 3600 + qint64(args.whole(1)) * 60 + qint64(args.whole(2));
+    if (seconds < 0 || seconds >= 86400)
+        args.fail(QStringLiteral("hora inválida (%1, %2, %3): deve ficar entre 00:00:00 e 23:59:59")
+                      .arg(formatText(args[0], QStringLiteral("0")),
+                           formatText(args[1], QStringLiteral("0")),
+                           formatText(args[2], QStringLiteral("0"))));
+    return QTime(0, 0).addSecs(int(seconds));
 }
 
 } // namespace engine::formula_detail

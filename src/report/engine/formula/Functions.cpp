@@ -1,8 +1,6 @@
 #include "report/engine/formula/Functions.h"
 #include "report/engine/formula/Arguments.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace engine::formula_detail
@@ -13,6 +11,9 @@ namespace
 
 QString toText(const Arguments &args)
 {
+    if (args.type(0) == ValueType::Array)
+        args.wrong(0, QStringLiteral(
+                          "um número, texto, data ou booleano (uma lista vira texto com Join)"));
     if (args.count() == 1 || isNull(args[1]))
         return formatText(args[0]);
     if (args.type(1) == ValueType::Text)
@@ -72,9 +73,7 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
         const QString &text = args.text(0), &replacement = args.text(2);
         const qsizetype grown = text.count(find) * (replacement.size() - find.size());
         if (text.size() + grown > kMaxTextLength)
-            args.fail(
-                QStringLiteral("o texto resultante passaria de %1 caracteres")
-                    .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxTextLength)));
+            args.textTooLong();
         return QString(text).replace(find, replacement);
     }
     case Function::Round: return roundHalfAwayFromZero(args.number(0), args.decimals(1));
@@ -86,9 +85,53 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
     case Function::Day: return double(args.date(0).day());
     case Function::DateAdd: return dateAdd(args);
     case Function::DateDiff: return dateDiff(args);
+    case Function::InStr: return inStr(args);
+    case Function::InStrRev: return inStrRev(args);
+    case Function::ProperCase: return properCase(args);
+    case Function::Space: return space(args);
+    case Function::ReplicateString: return replicateString(args);
+    case Function::Split: return split(args);
+    case Function::Join: return join(args);
+    case Function::ToNumber: return toNumber(args);
+    case Function::Val: return val(args);
+    case Function::Remainder: {
+        const double divisor = args.number(1);
+        if (divisor == 0)
+            args.fail(QStringLiteral("divisão por zero"));
+        return std::fmod(args.number(0), divisor);
+    }
+    case Function::Int: return std::floor(args.number(0));
+    case Function::Sqr: {
+        const double x = args.number(0);
+        if (x < 0)
+            args.fail(QStringLiteral("não há raiz quadrada de número negativo"));
+        return std::sqrt(x);
+    }
+    case Function::Power: {
+        const double result = std::pow(args.number(0), args.number(1));
+        if (std::isnan(result))
+            args.fail(QStringLiteral("a potência não tem resultado real"));
+        if (!std::isfinite(result))
+            args.fail(QStringLiteral("resultado numérico fora do intervalo"));
+        return result;
+    }
+    case Function::MonthName: return monthName(args);
+    case Function::WeekdayName: return weekdayName(args);
+    case Function::DayOfWeek: return dayOfWeek(args);
+    case Function::DateSerial: return dateSerial(args);
+    case Function::TimeSerial: return timeSerial(args);
+    case Function::Hour: return double(args.time(0).hour());
+    case Function::Minute: return double(args.time(0).minute());
+    case Function::Second: return double(args.time(0).second());
+    case Function::ToWords: return toWords(args);
     case Function::IsNull:
     case Function::CurrentDate:
     case Function::ToText: break;
+    case Function::IIf:
+    case Function::Previous:
+    case Function::Next:
+    case Function::PreviousIsNull:
+    case Function::NextIsNull: break; // the parser gives these nodes of their own
     }
     return {};
 }
