@@ -347,6 +347,20 @@ QVariant ReportRun::fieldValue(const QString &table, const QString &field)
     return m_source.value(m_record, *it);
 }
 
+// Neighbours by position among the analysed records; before analysis (selection, sorting)
+// there is no position and so no neighbour.
+QVariant ReportRun::fieldValueAt(const QString &table, const QString &field, int offset)
+{
+    const QString key = table + u'.' + field;
+    auto it = m_fieldSlots.constFind(key);
+    if (it == m_fieldSlots.cend())
+        it = m_fieldSlots.insert(key, m_source.resolve(table, field));
+    const int position = m_position < 0 ? -1 : m_position + offset;
+    if (position < 0 || position >= recordTotal())
+        return {};
+    return m_source.value(m_records[static_cast<std::size_t>(position)], *it);
+}
+
 QVariant ReportRun::formulaValue(const QString &name)
 {
     const int index = m_formulas.named(name);

@@ -84,6 +84,7 @@ private:
     void moveToRecord(int record); // before analysis: no position
 
     QVariant fieldValue(const QString &table, const QString &field) override;
+    QVariant fieldValueAt(const QString &table, const QString &field, int offset) override;
     QVariant formulaValue(const QString &name) override;
     QVariant parameterValue(const QString &name) override;
     QVariant summaryValue(const Formula &formula, int index) override;

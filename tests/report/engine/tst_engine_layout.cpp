@@ -35,6 +35,7 @@ private slots:
     void newPageOptions();
     void subreportRowsInsideSection();
     void selectionSortAndParameter();
+    void previousAndNextFollowTheReportOrder();
     void errors_data();
     void errors();
     void sectionsThatCannotBePlaced_data();
@@ -242,6 +243,34 @@ void tst_EngineLayout::selectionSortAndParameter()
     QVERIFY2(first.startsWith(QStringLiteral("Cabeçalho\nitem 20 10\nitem 19 10")),
              qPrintable(first));
     QVERIFY(pages->pageText(pages->pageCount() - 1).contains(QStringLiteral("Total geral: 80")));
+}
+
+// Neighbours are those of the selected and sorted records, not of the data's order.
+void tst_EngineLayout::previousAndNextFollowTheReportOrder()
+{
+    QTemporaryDir dir;
+    QJsonObject definition = baseReport();
+    definition[QStringLiteral("selection")] = QStringLiteral("{V.Valor} >= 5");
+    definition[QStringLiteral("sort")] =
+        QJsonArray{QJsonObject{{u"field"_s, u"{V.Nome}"_s}, {u"order"_s, u"descending"_s}}};
+    definition[QStringLiteral("groups")] = QJsonArray{};
+    const QString neighbours =
+        u"IIf(PreviousIsNull({V.Nome}), '[início]', Previous({V.Nome})) & ' > ' & {V.Nome} "
+        u"& ' > ' & IIf(NextIsNull({V.Nome}), '[fim]', Next({V.Nome}))"_s;
+    QJsonArray sections;
+    for (const QJsonValue &s : definition.value(QStringLiteral("sections")).toArray()) {
+        const QString kind = s.toObject().value(QStringLiteral("kind")).toString();
+        if (kind == u"details")
+            sections.append(section(kind, {field(neighbours, 0, 9000)}));
+        else if (!kind.startsWith(u"group"))
+            sections.append(s);
+    }
+    definition[QStringLiteral("sections")] = sections;
+    const QString all = layOut(dir, definition).texts.join(u'\n');
+    QVERIFY2(all.contains(u"[início] > item 20 > item 19\n"_s), qPrintable(all));
+    QVERIFY2(all.contains(u"item 18 > item 17 > item 16"_s), qPrintable(all));
+    QVERIFY2(all.contains(u"item 14 > item 13 > [fim]"_s), qPrintable(all));
+    QVERIFY2(!all.contains(u"item 12"_s), qPrintable(all));
 }
 
 void tst_EngineLayout::errors_data()

@@ -32,7 +32,44 @@ constexpr FunctionInfo kFunctions[] = {
     {"DateDiff", Function::DateDiff, 3, 3, ValueType::Number},
     {"CurrentDate", Function::CurrentDate, 0, 0, ValueType::Date},
     {"IsNull", Function::IsNull, 1, 1, ValueType::Boolean},
+    {"IIf", Function::IIf, 3, 3, ValueType::Unknown},
+    {"InStr", Function::InStr, 2, 3, ValueType::Number},
+    {"InStrRev", Function::InStrRev, 2, 3, ValueType::Number},
+    {"ProperCase", Function::ProperCase, 1, 1, ValueType::Text},
+    {"Space", Function::Space, 1, 1, ValueType::Text},
+    {"ReplicateString", Function::ReplicateString, 2, 2, ValueType::Text},
+    {"Split", Function::Split, 2, 2, ValueType::Array},
+    {"Join", Function::Join, 2, 2, ValueType::Text},
+    {"ToNumber", Function::ToNumber, 1, 1, ValueType::Number},
+    {"Val", Function::Val, 1, 1, ValueType::Number},
+    {"Remainder", Function::Remainder, 2, 2, ValueType::Number},
+    {"Int", Function::Int, 1, 1, ValueType::Number},
+    {"Sqr", Function::Sqr, 1, 1, ValueType::Number},
+    {"Power", Function::Power, 2, 2, ValueType::Number},
+    {"MonthName", Function::MonthName, 1, 2, ValueType::Text},
+    {"WeekdayName", Function::WeekdayName, 1, 2, ValueType::Text},
+    {"DayOfWeek", Function::DayOfWeek, 1, 1, ValueType::Number},
+    {"DateSerial", Function::DateSerial, 3, 3, ValueType::Date},
+    {"TimeSerial", Function::TimeSerial, 3, 3, ValueType::Time},
+    {"Hour", Function::Hour, 1, 1, ValueType::Number},
+    {"Minute", Function::Minute, 1, 1, ValueType::Number},
+    {"Second", Function::Second, 1, 1, ValueType::Number},
+    {"Previous", Function::Previous, 1, 1, ValueType::Unknown},
+    {"Next", Function::Next, 1, 1, ValueType::Unknown},
+    {"PreviousIsNull", Function::PreviousIsNull, 1, 1, ValueType::Boolean},
+    {"NextIsNull", Function::NextIsNull, 1, 1, ValueType::Boolean},
+    {"ToWords", Function::ToWords, 1, 1, ValueType::Text},
 };
+
+constexpr bool argumentsFit()
+{
+    for (const FunctionInfo &info : kFunctions) {
+        if (info.maxArgs > kMaxArguments)
+            return false;
+    }
+    return true;
+}
+static_assert(argumentsFit(), "a function takes more arguments than a call can hold");
 
 constexpr SummaryInfo kSummaries[] = {
     {"Sum", SummaryFunction::Sum, ValueType::Number},

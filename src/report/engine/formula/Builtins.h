@@ -7,6 +7,9 @@
 namespace engine::formula_detail
 {
 
+// The most arguments a function takes: a call keeps them in a fixed array of this size.
+inline constexpr int kMaxArguments = 3;
+
 struct FunctionInfo {
     const char *name;
     Function function;

@@ -1,4 +1,5 @@
 #include "report/engine/formula/Evaluator.h"
+#include "report/engine/formula/Builtins.h"
 #include "report/engine/formula/FormulaNesting.h"
 #include "report/engine/formula/Interruption.h"
 
@@ -21,6 +22,11 @@ constexpr int kMaxFrames = 2048;
 constexpr int kMaxFormulas = 200;
 thread_local int t_frames = 0;
 thread_local int t_formulas = 0;
+
+// The message of a condition is passed on every evaluation and read only on an error: built
+// once, it costs the evaluation nothing.
+const QString kIfCondition = QStringLiteral("a condição do 'if' deve ser verdadeira ou falsa");
+const QString kIIfCondition = QStringLiteral("a condição de IIf deve ser verdadeira ou falsa");
 
 QString formulaLabel(const QString &name)
 {
@@ -113,7 +119,8 @@ Value Evaluator::fromContext(const QVariant &variant, const Node &node) const
 QString Evaluator::describe(const Node &node) const
 {
     switch (node.kind) {
-    case NodeKind::Field: {
+    case NodeKind::Field:
+    case NodeKind::FieldAt: {
         const FieldRef &field = m_program.fields[std::size_t(node.index)];
         return QStringLiteral("{%1.%2}").arg(field.table, field.field);
     }
@@ -183,6 +190,13 @@ Value Evaluator::evaluate(int index)
     case NodeKind::Unknown:
         fail(node.position, node.index ? QStringLiteral("função desconhecida '%1'").arg(node.name)
                                        : QStringLiteral("nome desconhecido '%1'").arg(node.name));
+    case NodeKind::FieldAt: return evaluateFieldAt(node);
+    case NodeKind::Array: return evaluateArray(node);
+    case NodeKind::Index: return evaluateIndex(node);
+    case NodeKind::In: return evaluateIn(node);
+    case NodeKind::Select: return evaluateSelect(node);
+    case NodeKind::Range:
+    case NodeKind::Case: break; // read by their 'in' or 'select'
     }
     return {};
 }
@@ -202,12 +216,29 @@ Value Evaluator::evaluateSpecial(const Node &node)
     return value;
 }
 
+Value Evaluator::evaluateFieldAt(const Node &node)
+{
+    const FieldRef &field = m_program.fields[std::size_t(node.index)];
+    const bool previous =
+        node.function == Function::Previous || node.function == Function::PreviousIsNull;
+    const Value value =
+        fromContext(m_context.fieldValueAt(field.table, field.field, previous ? -1 : 1), node);
+    if (node.function == Function::PreviousIsNull || node.function == Function::NextIsNull)
+        return isNull(value);
+    return value;
+}
+
 Value Evaluator::evaluateChain(const Node &node)
 {
     if (node.op == Op::Concat) {
         QString text;
         for (int i = 0; i < node.count; ++i) {
-            text += formatText(evaluate(m_program.child(node, i)));
+            const int child = m_program.child(node, i);
+            const Value value = evaluate(child);
+            if (typeOf(value) == ValueType::Array)
+                wrongType(m_program.nodes[std::size_t(child)].position,
+                          QStringLiteral("'&' não junta os itens de uma lista (use Join)"), value);
+            text += formatText(value);
             if (text.size() > kMaxTextLength)
                 fail(node.position, QStringLiteral("o texto resultante passaria de %1 caracteres")
                                         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
@@ -246,9 +277,8 @@ Value Evaluator::evaluateLogical(const Node &node)
 
 Value Evaluator::evaluateIf(const Node &node)
 {
-    const bool chosen =
-        condition(evaluate(m_program.child(node, 0)), node.position,
-                  QStringLiteral("a condição do 'if' deve ser verdadeira ou falsa"));
+    const bool chosen = condition(evaluate(m_program.child(node, 0)), node.position,
+                                  node.index ? kIIfCondition : kIfCondition);
     if (chosen)
         return evaluate(m_program.child(node, 1));
     if (node.count > 2)
@@ -263,7 +293,7 @@ Value Evaluator::evaluateCall(const Node &node)
     // A function can be the costly part of a formula (a long Replace), so a stop is looked
     // for at every call, not only between records.
     Interruption::checkpoint();
-    std::array<Value, 3> args;
+    std::array<Value, kMaxArguments> args;
     for (int i = 0; i < node.count; ++i)
         args[std::size_t(i)] = evaluate(m_program.child(node, i));
     return callFunction(*this, node, args.data(), node.count);

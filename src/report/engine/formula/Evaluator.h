@@ -18,10 +18,19 @@ public:
         : m_program(program), m_formula(formula), m_context(context)
     {
     }
+    ~Evaluator()
+    {
+        if (m_lists) [[unlikely]]
+            releaseLists();
+    }
+    Evaluator(const Evaluator &) = delete;
+    Evaluator &operator=(const Evaluator &) = delete;
 
     Value evaluate(int node);
 
     FormulaContext &context() { return m_context; }
+    // Keeps a list built while evaluating for as long as the evaluation lasts.
+    const ValueList *keep(std::unique_ptr<ValueList> list);
     const Program &program() const { return m_program; }
     [[noreturn]] void fail(int position, const QString &what) const;
     [[noreturn]] void wrongType(int position, const QString &what, const Value &value) const;
@@ -32,6 +41,14 @@ private:
     Value evaluateIf(const Node &node);
     Value evaluateCall(const Node &node);
     Value evaluateSpecial(const Node &node);
+    Value evaluateFieldAt(const Node &node);
+    // Lists, 'in' and 'select' (Membership.cpp).
+    Value evaluateArray(const Node &node);
+    Value evaluateIndex(const Node &node);
+    Value evaluateIn(const Node &node);
+    Value evaluateSelect(const Node &node);
+    bool matches(const Value &value, int item);
+    void releaseLists();
     // Converts a value the context gave for a reference node.
     Value fromContext(const QVariant &variant, const Node &node) const;
     QString describe(const Node &node) const;
@@ -43,6 +60,7 @@ private:
     const Program &m_program;
     const Formula &m_formula;
     FormulaContext &m_context;
+    ValueList *m_lists = nullptr; // owned: built during this evaluation, newest first
 };
 
 // Built-in functions; arguments already evaluated.

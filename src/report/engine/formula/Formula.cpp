@@ -21,6 +21,22 @@ const Program &emptyProgram()
     return program;
 }
 
+// Lists live inside a formula only: what a formula gives the report is one value.
+[[noreturn, gnu::cold]] void listAsResult(const formula_detail::Evaluator &evaluator,
+                                          const Program &program, int node)
+{
+    evaluator.fail(program.nodes[std::size_t(node)].position,
+                   QStringLiteral("o resultado é uma lista; use Join para fazer dela um texto"));
+}
+
+inline QVariant resultOf(formula_detail::Evaluator &evaluator, const Program &program, int node)
+{
+    const formula_detail::Value value = evaluator.evaluate(node);
+    if (formula_detail::typeOf(value) == formula_detail::ValueType::Array) [[unlikely]]
+        listAsResult(evaluator, program, node);
+    return formula_detail::toVariant(value);
+}
+
 } // namespace
 
 Formula::Formula() = default;
@@ -39,7 +55,7 @@ QVariant Formula::evaluate(FormulaContext &context) const
     Interruption::checkpoint();
     const formula_detail::FormulaNesting nesting(*m_program);
     formula_detail::Evaluator evaluator(*m_program, *this, context);
-    return formula_detail::toVariant(evaluator.evaluate(m_program->root));
+    return resultOf(evaluator, *m_program, m_program->root);
 }
 
 void Formula::checkNames() const
@@ -70,8 +86,7 @@ QVariant Formula::evaluateSummaryArgument(int index, FormulaContext &context) co
     Interruption::checkpoint();
     const formula_detail::FormulaNesting nesting(program);
     formula_detail::Evaluator evaluator(program, *this, context);
-    return formula_detail::toVariant(
-        evaluator.evaluate(program.summaryArguments[std::size_t(index)]));
+    return resultOf(evaluator, program, program.summaryArguments[std::size_t(index)]);
 }
 
 const QString &Formula::name() const

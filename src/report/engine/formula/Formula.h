@@ -26,6 +26,13 @@ public:
     virtual ~FormulaContext() = default;
     // {Tabela.Campo}
     virtual QVariant fieldValue(const QString &table, const QString &field) = 0;
+    // {Tabela.Campo} in the record `offset` places away in the report's record order (-1 the
+    // previous, 1 the next), for Previous and Next: null past either end, and where records
+    // have no order yet.
+    virtual QVariant fieldValueAt(const QString &table, const QString &field, int offset)
+    {
+        return offset == 0 ? fieldValue(table, field) : QVariant();
+    }
     // {@Nome}; the context evaluates it and guards cycles (see FormulaCycleGuard).
     virtual QVariant formulaValue(const QString &name) = 0;
     // {?Nome}

@@ -78,6 +78,9 @@ Token Lexer::next()
     case '(': return single(TokenKind::LeftParen);
     case ')': return single(TokenKind::RightParen);
     case ',': return single(TokenKind::Comma);
+    case '[': return single(TokenKind::LeftBracket);
+    case ']': return single(TokenKind::RightBracket);
+    case ':': return single(TokenKind::Colon);
     case '+': return single(TokenKind::Plus);
     case '-': return single(TokenKind::Minus);
     case '*': return single(TokenKind::Star);

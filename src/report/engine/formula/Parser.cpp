@@ -11,7 +11,8 @@ namespace engine::formula_detail
 namespace
 {
 
-constexpr const char *kReserved[] = {"if", "then", "else", "and", "or", "not", "mod"};
+constexpr const char *kReserved[] = {"if",  "then", "else", "and",    "or",   "not",
+                                     "mod", "in",   "to",   "select", "case", "default"};
 
 bool sameName(const QString &text, const char *name)
 {
@@ -130,24 +131,44 @@ private:
     {
         const int start = m_token.position;
         const int firstOperand = (this->*operand)();
-        std::optional<Op> op = (this->*matchOp)();
-        if (!op)
+        if (!(this->*matchOp)())
             return firstOperand;
+        return parseChainRest(start, firstOperand, operand, matchOp);
+    }
+
+    // Out of line, so the levels a nested expression passes without an operator keep the small
+    // frame of parseChain: nesting is limited by levels, and the stack must hold them all.
+    [[gnu::noinline]] int parseChainRest(int start, int firstOperand, int (Parser::*operand)(),
+                                         std::optional<Op> (Parser::*matchOp)() const)
+    {
         std::vector<int> operands{firstOperand};
+        // Operands add the operators of their own chains as they are read, so this chain's
+        // wait on a stack and are stored together at the end.
+        const std::size_t pendingFrom = m_pendingOps.size();
+        for (std::optional<Op> op = (this->*matchOp)(); op; op = (this->*matchOp)()) {
+            m_pendingOps.push_back({*op, m_token.position});
+            advance();
+            operands.push_back((this->*operand)());
+        }
+        return addChain(start, operands, pendingFrom);
+    }
+
+    [[gnu::noinline]] int addChain(int start, const std::vector<int> &operands,
+                                   std::size_t pendingFrom)
+    {
         Node node;
         node.kind = NodeKind::Chain;
         node.position = start;
+        node.op = m_pendingOps[pendingFrom].first;
         node.opsFirst = int(m_program->ops.size());
-        node.op = *op;
-        bool allNumbers = typeOfNode(firstOperand) == ValueType::Number;
-        while (op) {
-            m_program->ops.push_back(*op);
-            m_program->opPositions.push_back(m_token.position);
-            advance();
-            operands.push_back((this->*operand)());
-            allNumbers = allNumbers && typeOfNode(operands.back()) == ValueType::Number;
-            op = (this->*matchOp)();
+        for (std::size_t i = pendingFrom; i < m_pendingOps.size(); ++i) {
+            m_program->ops.push_back(m_pendingOps[i].first);
+            m_program->opPositions.push_back(m_pendingOps[i].second);
         }
+        m_pendingOps.resize(pendingFrom);
+        bool allNumbers = true;
+        for (int operand : operands)
+            allNumbers = allNumbers && typeOfNode(operand) == ValueType::Number;
         switch (node.op) {
         case Op::Concat: node.staticType = ValueType::Text; break;
         case Op::Add:
@@ -222,7 +243,33 @@ private:
         advance();
         return addNode(std::move(node), {parseNot()});
     }
-    int parseComparison() { return parseChain(&Parser::parseConcat, &Parser::comparisonOp); }
+    int parseComparison() { return parseChain(&Parser::parseMembership, &Parser::comparisonOp); }
+
+    // x in [a, b], x in lista, x in a to b: between comparisons and '&'.
+    int parseMembership()
+    {
+        const int value = parseConcat();
+        if (!atKeyword("in"))
+            return value;
+        Node node;
+        node.kind = NodeKind::In;
+        node.position = m_token.position;
+        node.staticType = ValueType::Boolean;
+        advance();
+        return addNode(std::move(node), {value, parseValueOrRange()});
+    }
+
+    int parseValueOrRange()
+    {
+        const int low = parseConcat();
+        if (!atKeyword("to"))
+            return low;
+        Node node;
+        node.kind = NodeKind::Range;
+        node.position = m_token.position;
+        advance();
+        return addNode(std::move(node), {low, parseConcat()});
+    }
     int parseConcat() { return parseChain(&Parser::parseAdditive, &Parser::concatOp); }
     int parseAdditive() { return parseChain(&Parser::parseMultiplicative, &Parser::additiveOp); }
     int parseMultiplicative() { return parseChain(&Parser::parseUnary, &Parser::multiplicativeOp); }
@@ -230,7 +277,7 @@ private:
     int parseUnary()
     {
         if (m_token.kind != TokenKind::Minus && m_token.kind != TokenKind::Plus)
-            return parsePrimary();
+            return parseIndexed();
         Nesting nesting(*this);
         const bool negate = m_token.kind == TokenKind::Minus;
         const int position = m_token.position;
@@ -244,6 +291,127 @@ private:
         node.staticType =
             typeOfNode(operand) == ValueType::Number ? ValueType::Number : ValueType::Unknown;
         return addNode(std::move(node), {operand});
+    }
+
+    // A value followed by any number of [i].
+    int parseIndexed()
+    {
+        int target = parsePrimary();
+        const int depth = m_depth;
+        while (m_token.kind == TokenKind::LeftBracket) {
+            if (++m_depth > kMaxNesting)
+                fail(QStringLiteral("expressão aninhada demais (o limite é %1 níveis)")
+                         .arg(kMaxNesting));
+            Node node;
+            node.kind = NodeKind::Index;
+            node.position = m_token.position;
+            advance();
+            const int index = parseExpression();
+            expect(TokenKind::RightBracket, QStringLiteral("']'"));
+            target = addNode(std::move(node), {target, index});
+        }
+        m_depth = depth;
+        return target;
+    }
+
+    [[gnu::noinline]] int parseArray()
+    {
+        Node node;
+        node.kind = NodeKind::Array;
+        node.position = m_token.position;
+        node.staticType = ValueType::Array;
+        advance();
+        std::vector<int> items;
+        if (m_token.kind != TokenKind::RightBracket) {
+            for (;;) {
+                items.push_back(parseExpression());
+                if (m_token.kind != TokenKind::Comma)
+                    break;
+                advance();
+            }
+        }
+        expect(TokenKind::RightBracket, QStringLiteral("',' ou ']'"));
+        // A list of constants is built once, not for every record.
+        auto list = std::make_unique<ValueList>();
+        for (int item : items) {
+            const Node &itemNode = m_program->nodes[std::size_t(item)];
+            if (itemNode.kind != NodeKind::Constant)
+                return addNode(std::move(node), items);
+            list->items.push_back(itemNode.constant);
+        }
+        node.kind = NodeKind::Constant;
+        node.constant = list.get();
+        m_program->lists.push_back(std::move(list));
+        return addNode(std::move(node));
+    }
+
+    // select x case 1, 2: r case 3 to 5: r default: r. Nodes are made after the parts are
+    // read, so a select nested in a result keeps a small frame.
+    [[gnu::noinline]] int parseSelect()
+    {
+        const int position = m_token.position;
+        advance();
+        std::vector<int> parts{parseExpression()};
+        if (!atKeyword("case"))
+            failExpected(QStringLiteral("'case'"));
+        std::vector<int> items;
+        while (atKeyword("case")) {
+            const int casePosition = m_token.position;
+            advance();
+            items.assign(1, -1); // the result, read after the values
+            for (;;) {
+                items.push_back(parseValueOrRange());
+                if (m_token.kind != TokenKind::Comma)
+                    break;
+                advance();
+            }
+            expectColon(true);
+            items.front() = parseExpression();
+            parts.push_back(addSelectPart(NodeKind::Case, casePosition, items));
+        }
+        bool hasDefault = false;
+        if (atKeyword("default")) {
+            advance();
+            expectColon(false);
+            parts.push_back(parseExpression());
+            hasDefault = true;
+        }
+        return addSelectPart(NodeKind::Select, position, parts, hasDefault);
+    }
+
+    [[gnu::noinline]] void expectColon(bool afterValues)
+    {
+        expect(TokenKind::Colon,
+               afterValues ? QStringLiteral("',' ou ':'") : QStringLiteral("':'"));
+    }
+
+    [[gnu::noinline, noreturn]] void failExpected(const QString &what) const
+    {
+        fail(m_token.kind == TokenKind::End
+                 ? QStringLiteral("esperava %1").arg(what)
+                 : QStringLiteral("esperava %1, encontrou %2").arg(what, found()));
+    }
+
+    // A Case (result, values) or the Select (subject, Cases [, default]).
+    [[gnu::noinline]] int addSelectPart(NodeKind kind, int position, const std::vector<int> &parts,
+                                        bool hasDefault = false)
+    {
+        Node node;
+        node.kind = kind;
+        node.position = position;
+        if (kind == NodeKind::Select) {
+            // The results' common type, as for if: a Case's type is its result's.
+            std::optional<ValueType> type;
+            for (std::size_t i = 1; i < parts.size(); ++i) {
+                const ValueType result = typeOfNode(parts[i]);
+                type = !type || *type == result ? result : ValueType::Unknown;
+            }
+            node.staticType = *type;
+            node.index = hasDefault ? 1 : 0;
+        } else {
+            node.staticType = typeOfNode(parts.front());
+        }
+        return addNode(std::move(node), parts);
     }
 
     int parsePrimary()
@@ -280,6 +448,7 @@ private:
             expect(TokenKind::RightParen, QStringLiteral("')'"));
             return inner;
         }
+        case TokenKind::LeftBracket: return parseArray();
         case TokenKind::Identifier: return parseIdentifier();
         default: break;
         }
@@ -384,6 +553,8 @@ private:
         node.position = nameToken.position;
         if (sameName(word, "if"))
             return parseIf();
+        if (sameName(word, "select"))
+            return parseSelect();
         if (sameName(word, "true") || sameName(word, "false")) {
             advance();
             node.kind = NodeKind::Constant;
@@ -413,36 +584,65 @@ private:
         }
         const bool called = m_token.kind == TokenKind::LeftParen;
         const std::vector<int> arguments = parseArguments();
-        if (const FunctionInfo *found = findFunction(word)) {
-            const FunctionInfo &info = *found;
-            const int count = int(arguments.size());
-            if (count < info.minArgs || count > info.maxArgs ||
-                (info.function == Function::Date && count == 2)) {
-                QString expected;
-                if (info.function == Function::Date)
-                    expected = QStringLiteral("1 ou 3 argumentos");
-                else if (info.minArgs == info.maxArgs)
-                    expected = info.minArgs == 1
-                                   ? QStringLiteral("1 argumento")
-                                   : QStringLiteral("%1 argumentos").arg(info.minArgs);
-                else
-                    expected =
-                        QStringLiteral("de %1 a %2 argumentos").arg(info.minArgs).arg(info.maxArgs);
-                m_lexer.fail(nameToken.position, QStringLiteral("%1 espera %2, recebeu %3")
-                                                     .arg(QLatin1String(info.name), expected)
-                                                     .arg(count));
-            }
-            node.kind = NodeKind::Call;
-            node.function = info.function;
-            node.name = QLatin1String(info.name);
-            node.staticType = info.type;
-            return addNode(std::move(node), arguments);
-        }
-        // Unknown names are reported when evaluated, so a report can still open.
+        if (const FunctionInfo *info = findFunction(word))
+            return addCall(*info, nameToken.position, arguments);
+        // parse() lets an unknown name through; checkNames() refuses it when a report opens.
         node.kind = NodeKind::Unknown;
         node.name = word;
         node.index = called ? 1 : 0;
         return addNode(std::move(node), arguments);
+    }
+
+    // A built-in function's node, its arguments counted.
+    [[gnu::noinline]] int addCall(const FunctionInfo &info, int position,
+                                  const std::vector<int> &arguments)
+    {
+        const int count = int(arguments.size());
+        if (count < info.minArgs || count > info.maxArgs ||
+            (info.function == Function::Date && count == 2)) {
+            QString expected;
+            if (info.function == Function::Date)
+                expected = QStringLiteral("1 ou 3 argumentos");
+            else if (info.minArgs == info.maxArgs)
+                expected = info.minArgs == 1 ? QStringLiteral("1 argumento")
+                                             : QStringLiteral("%1 argumentos").arg(info.minArgs);
+            else
+                expected =
+                    QStringLiteral("de %1 a %2 argumentos").arg(info.minArgs).arg(info.maxArgs);
+            m_lexer.fail(position, QStringLiteral("%1 espera %2, recebeu %3")
+                                       .arg(QLatin1String(info.name), expected)
+                                       .arg(count));
+        }
+        Node node;
+        node.position = position;
+        node.function = info.function;
+        node.name = QLatin1String(info.name);
+        node.staticType = info.type;
+        switch (info.function) {
+        case Function::IIf:
+            // A branch is evaluated only when chosen, as in 'if'.
+            node.kind = NodeKind::If;
+            node.index = 1;
+            node.staticType = typeOfNode(arguments[1]) == typeOfNode(arguments[2])
+                                  ? typeOfNode(arguments[1])
+                                  : ValueType::Unknown;
+            return addNode(std::move(node), arguments);
+        case Function::Previous:
+        case Function::Next:
+        case Function::PreviousIsNull:
+        case Function::NextIsNull: {
+            const Node &field = m_program->nodes[std::size_t(arguments[0])];
+            if (field.kind != NodeKind::Field)
+                m_lexer.fail(field.position,
+                             QStringLiteral("%1 espera um campo do banco de dados, como "
+                                            "{Tabela.Campo}")
+                                 .arg(QLatin1String(info.name)));
+            node.kind = NodeKind::FieldAt;
+            node.index = field.index;
+            return addNode(std::move(node));
+        }
+        default: node.kind = NodeKind::Call; return addNode(std::move(node), arguments);
+        }
     }
 
     Lexer m_lexer;
@@ -451,6 +651,7 @@ private:
     Token m_token;
     int m_depth = 0;
     bool m_inSummary = false;
+    std::vector<std::pair<Op, int>> m_pendingOps; // operators of the chains being read, and where
 };
 
 } // namespace

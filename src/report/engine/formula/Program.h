@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::formula_detail
@@ -25,6 +26,13 @@ enum class NodeKind : std::uint8_t {
     Call,    // function, arguments as children
     Summary, // index into Program::summaries, argument is the child
     Unknown, // a function or name the language does not know: an evaluation error
+    FieldAt, // Previous, Next and their IsNull forms (function); index into Program::fields
+    Array,   // [a, b, c]: the items as children (a list of constants is a Constant)
+    Index,   // list or text, then the 1-based index
+    In,      // value, then a list or a Range
+    Range,   // low, high: the "a to b" of 'in' and 'case'
+    Select,  // subject, Case nodes [, default result]; index 1 when there is a default
+    Case,    // result, then the items (values or Ranges) that choose it
 };
 
 enum class Op : std::uint8_t {
@@ -74,6 +82,33 @@ enum class Function : std::uint8_t {
     DateDiff,
     CurrentDate,
     IsNull,
+    IIf,
+    InStr,
+    InStrRev,
+    ProperCase,
+    Space,
+    ReplicateString,
+    Split,
+    Join,
+    ToNumber,
+    Val,
+    Remainder,
+    Int,
+    Sqr,
+    Power,
+    MonthName,
+    WeekdayName,
+    DayOfWeek,
+    DateSerial,
+    TimeSerial,
+    Hour,
+    Minute,
+    Second,
+    Previous,
+    Next,
+    PreviousIsNull,
+    NextIsNull,
+    ToWords,
 };
 
 QString specialName(Special special);
@@ -88,7 +123,7 @@ struct Node {
     int first = 0;                             // first child in Program::children
     int count = 0;                             // number of children
     int opsFirst = 0;                          // first operator in Program::ops (chains)
-    int index = 0;
+    int index = 0; // see NodeKind; for an If, 1 when it was written as IIf
     Value constant;
     QString name; // Unknown: the name as written
 };
@@ -110,6 +145,7 @@ struct Program {
     QStringList parameterNames;
     QStringList specialNames;
     bool usesPageFields = false;
+    std::vector<std::unique_ptr<ValueList>> lists; // what lists of constants point to
 
     int child(const Node &node, int i) const { return children[std::size_t(node.first + i)]; }
 };

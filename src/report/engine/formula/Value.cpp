@@ -43,6 +43,7 @@ QString typeName(ValueType type)
     case ValueType::Date: return QStringLiteral("data");
     case ValueType::DateTime: return QStringLiteral("data e hora");
     case ValueType::Time: return QStringLiteral("hora");
+    case ValueType::Array: return QStringLiteral("lista");
     case ValueType::Unknown: break;
     }
     return QStringLiteral("desconhecido");
@@ -102,6 +103,7 @@ QVariant toVariant(const Value &value)
     case ValueType::DateTime: return std::get<QDateTime>(value);
     case ValueType::Time: return std::get<QTime>(value);
     case ValueType::Null:
+    case ValueType::Array: // lists never leave a formula (see Formula::evaluate)
     case ValueType::Unknown: break;
     }
     return {};
@@ -312,6 +314,7 @@ QString formatText(const Value &value, const QString &format)
     case ValueType::Time:
         return brazil().toString(std::get<QTime>(value),
                                  format.isEmpty() ? QStringLiteral("HH:mm:ss") : format);
+    case ValueType::Array:
     case ValueType::Unknown: break;
     }
     return QString();

@@ -7,15 +7,31 @@
 #include <QVariant>
 
 #include <variant>
+#include <vector>
 
 namespace engine::formula_detail
 {
 
-// The evaluator's own value: a plain variant, so evaluating a node allocates nothing beyond
-// what a text needs.
-using Value = std::variant<std::monostate, double, QString, bool, QDate, QDateTime, QTime>;
+struct ValueList;
 
-enum class ValueType { Null, Number, Text, Boolean, Date, DateTime, Time, Unknown };
+// The evaluator's own value: a plain variant, so evaluating a node allocates nothing beyond
+// what a text needs. A list (Split, [a, b]) is held by pointer, which keeps the variant as
+// cheap to destroy as before lists: the Program owns a list of constants, the Evaluator a list
+// it builds, and no list outlives its evaluation (Formula::evaluate refuses one as a result).
+using Value =
+    std::variant<std::monostate, double, QString, bool, QDate, QDateTime, QTime, const ValueList *>;
+
+enum class ValueType { Null, Number, Text, Boolean, Date, DateTime, Time, Array, Unknown };
+
+struct ValueList {
+    std::vector<Value> items;
+    ValueList *next = nullptr; // the Evaluator keeps the lists it builds in a chain
+};
+
+inline const std::vector<Value> &listItems(const Value &value)
+{
+    return std::get<const ValueList *>(value)->items;
+}
 
 inline ValueType typeOf(const Value &value)
 {

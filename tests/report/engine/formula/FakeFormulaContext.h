@@ -28,6 +28,20 @@ public:
         return fields.value(key);
     }
 
+    // The report's records in order, for Previous and Next: `fields` stands for the one at
+    // `current` (-1: records have no order).
+    QList<QHash<QString, QVariant>> records;
+    int current = -1;
+
+    QVariant fieldValueAt(const QString &table, const QString &field, int offset) override
+    {
+        fieldValue(table, field); // an unknown field is refused in any record
+        const int position = current < 0 ? -1 : current + offset;
+        if (position < 0 || position >= records.size())
+            return {};
+        return records[position].value(table + u'.' + field);
+    }
+
     QVariant formulaValue(const QString &name) override
     {
         const engine::Formula formula = engine::Formula::parse(u'@' + name, formulas.value(name));

@@ -67,6 +67,10 @@ private slots:
         QTest::newRow("precedence") << u"1 + 2 * 3"_s << number(7);
         QTest::newRow("parentheses") << u"(1 + 2) * 3"_s << number(9);
         QTest::newRow("left to right") << u"2 - 3 - 4"_s << number(-5);
+        QTest::newRow("precedence within a longer sum") << u"1 + 2 * 3 + 4"_s << number(11);
+        QTest::newRow("a call's sum inside a sum") << u"1 + Abs(2 - 3) + 4"_s << number(6);
+        QTest::newRow("products in a sum compared")
+            << u"1 * 10 + 2 * 100 + 3 = 213"_s << QVariant(true);
         QTest::newRow("division") << u"10 / 4"_s << number(2.5);
         QTest::newRow("mod") << u"7 mod 3"_s << number(1);
         QTest::newRow("mod keeps the dividend's sign") << u"-7 MOD 3"_s << number(-1);
@@ -113,6 +117,68 @@ private slots:
         QTest::newRow("keywords in capitals") << u"IF 1 < 2 THEN 5 ELSE 6"_s << number(5);
         QTest::newRow("else if") << u"if 5 < 1 then 'a' else if 5 < 10 then 'b' else 'c'"_s
                                  << QVariant(u"b"_s);
+        QTest::newRow("IIf") << u"IIf(1 < 2, 'a', 'b')"_s << QVariant(u"a"_s);
+        QTest::newRow("IIf evaluates the chosen branch only")
+            << u"IIf(false, 1 / 0, 2)"_s << number(2);
+        QTest::newRow("IIf with a null condition")
+            << u"iif({Vendas.Nulo} > 1, 'x', 'y')"_s << QVariant(u"y"_s);
+
+        // select
+        const QString levels = u" case 1, 2: 'baixo' case 3 to 5: 'médio' default: 'alto'"_s;
+        QTest::newRow("select, a listed value") << u"select 2"_s + levels << QVariant(u"baixo"_s);
+        QTest::newRow("select, a range") << u"select 4"_s + levels << QVariant(u"médio"_s);
+        QTest::newRow("select, the range's end") << u"select 5"_s + levels << QVariant(u"médio"_s);
+        QTest::newRow("select, default") << u"select 9"_s + levels << QVariant(u"alto"_s);
+        QTest::newRow("select of a field")
+            << u"select {Vendas.Quantidade}"_s + levels << QVariant(u"médio"_s);
+        QTest::newRow("select of null takes the default")
+            << u"select {Vendas.Nulo}"_s + levels << QVariant(u"alto"_s);
+        QTest::newRow("select without default, text")
+            << u"select 9 case 1: 'um'"_s << QVariant(u""_s);
+        QTest::newRow("select without default, number") << u"select 9 case 1: 10"_s << QVariant();
+        QTest::newRow("select of dates")
+            << u"select #2024-05-15# case #2024-01-01# to #2024-03-31#: 1 "
+               u"case #2024-04-01# to #2024-06-30#: 2 default: 3"_s
+            << number(2);
+        QTest::newRow("select of texts")
+            << u"select 'PR' case 'RJ', 'SP': 'Sudeste' case 'PR', 'SC', 'RS': 'Sul' default: '?'"_s
+            << QVariant(u"Sul"_s);
+        QTest::newRow("select of a text range")
+            << u"select 'banana' case 'a' to 'c': 'A-C' default: 'D-Z'"_s << QVariant(u"A-C"_s);
+        QTest::newRow("select with a list as a case")
+            << u"select 'b' case Split('a,b', ','): 1 default: 2"_s << number(1);
+        QTest::newRow("select in capitals")
+            << u"SELECT 3 CASE 3: 'x' DEFAULT: 'y'"_s << QVariant(u"x"_s);
+        QTest::newRow("select inside if")
+            << u"if true then select 1 case 1: 'um' default: 'outro' else 'não'"_s
+            << QVariant(u"um"_s);
+        QTest::newRow("select evaluates the chosen result only")
+            << u"select 1 case 2: 1 / 0 case 1: 'um'"_s << QVariant(u"um"_s);
+
+        // in
+        QTest::newRow("in a list") << u"3 in [1, 2, 3]"_s << QVariant(true);
+        QTest::newRow("not in a list") << u"4 in [1, 2, 3]"_s << QVariant(false);
+        QTest::newRow("in a range") << u"3 in 1 to 5"_s << QVariant(true);
+        QTest::newRow("in a range includes its ends") << u"5 in 1 to 5"_s << QVariant(true);
+        QTest::newRow("past a range") << u"5.5 in 1 to 5"_s << QVariant(false);
+        QTest::newRow("date in a range")
+            << u"{Vendas.Data} in #2024-03-01# to #2024-03-31#"_s << QVariant(true);
+        QTest::newRow("date in a list")
+            << u"#2024-04-01# in [#2024-03-01#, {Vendas.Data}]"_s << QVariant(false);
+        QTest::newRow("text in a range") << u"'b' in 'a' to 'c'"_s << QVariant(true);
+        QTest::newRow("text in a list") << u"'SP' in ['RJ', 'SP']"_s << QVariant(true);
+        QTest::newRow("texts in a list are case-sensitive")
+            << u"'sp' in ['RJ', 'SP']"_s << QVariant(false);
+        QTest::newRow("null is in nothing") << u"{Vendas.Nulo} in [1, 2]"_s << QVariant(false);
+        QTest::newRow("null is in no range") << u"{Vendas.Nulo} in 1 to 2"_s << QVariant(false);
+        QTest::newRow("in binds tighter than not") << u"not 3 in [1, 2]"_s << QVariant(true);
+        QTest::newRow("in binds looser than +") << u"1 + 2 in [3] and true"_s << QVariant(true);
+        QTest::newRow("in binds looser than &") << u"'a' & 'b' in ['ab']"_s << QVariant(true);
+        QTest::newRow("in a list of expressions")
+            << u"2 in [1, {Vendas.Quantidade} - 1]"_s << QVariant(true);
+        QTest::newRow("in a split text")
+            << u"{Vendas.Cliente} in Split('x,  Ana Souza ', ',')"_s << QVariant(true);
+        QTest::newRow("in compared") << u"(3 in [3]) = true"_s << QVariant(true);
 
         // text functions
         QTest::newRow("ToText default") << u"ToText(1234.567)"_s << QVariant(u"1.234,57"_s);
@@ -141,6 +207,110 @@ private slots:
         QTest::newRow("Trim") << u"Trim('  a b  ')"_s << QVariant(u"a b"_s);
         QTest::newRow("Replace") << u"Replace('1.234,56', '.', '')"_s << QVariant(u"1234,56"_s);
         QTest::newRow("Replace nothing") << u"Replace('aaa', '', 'x')"_s << QVariant(u"aaa"_s);
+        QTest::newRow("InStr") << u"InStr('abcabc', 'c')"_s << number(3);
+        QTest::newRow("InStr from a position") << u"InStr(4, 'abcabc', 'c')"_s << number(6);
+        QTest::newRow("InStr not found") << u"InStr('abc', 'x')"_s << number(0);
+        QTest::newRow("InStr of an empty text") << u"InStr('abc', '')"_s << number(0);
+        QTest::newRow("InStr from past the end") << u"InStr(10, 'abc', 'a')"_s << number(0);
+        QTest::newRow("InStr is case-sensitive") << u"InStr('Ação', 'ÇÃO')"_s << number(0);
+        QTest::newRow("InStrRev") << u"InStrRev('abcabc', 'c')"_s << number(6);
+        QTest::newRow("InStrRev within a start") << u"InStrRev('abcabc', 'bc', 5)"_s << number(2);
+        QTest::newRow("InStrRev not found") << u"InStrRev('abc', 'x')"_s << number(0);
+        QTest::newRow("ProperCase")
+            << u"ProperCase('JOÃO da silva')"_s << QVariant(u"João Da Silva"_s);
+        QTest::newRow("ProperCase after punctuation")
+            << u"ProperCase(\"d'ávila-souza, 3ª via\")"_s << QVariant(u"D'Ávila-Souza, 3ª Via"_s);
+        QTest::newRow("Space") << u"'a' & Space(3) & 'b'"_s << QVariant(u"a   b"_s);
+        QTest::newRow("Space(0)") << u"Space(0)"_s << QVariant(u""_s);
+        QTest::newRow("ReplicateString") << u"ReplicateString('ab', 3)"_s << QVariant(u"ababab"_s);
+        QTest::newRow("ReplicateString none") << u"ReplicateString('ab', 0)"_s << QVariant(u""_s);
+        QTest::newRow("Split and index") << u"Split('a;b;;c', ';')[2]"_s << QVariant(u"b"_s);
+        QTest::newRow("Split keeps empty pieces")
+            << u"Split('a;b;;c', ';')[3]"_s << QVariant(u""_s);
+        QTest::newRow("index past the end of a list") << u"Split('a;b', ';')[5]"_s << QVariant();
+        QTest::newRow("index computed") << u"Split('a b c', ' ')[1 + 1]"_s << QVariant(u"b"_s);
+        QTest::newRow("index of a list literal") << u"[10, 20, 30][2]"_s << number(20);
+        QTest::newRow("index of a text") << u"'Relatório'[1]"_s << QVariant(u"R"_s);
+        QTest::newRow("index of a text field") << u"{Vendas.Cliente}[3]"_s << QVariant(u"A"_s);
+        QTest::newRow("index past the end of a text") << u"'abc'[10]"_s << QVariant(u""_s);
+        QTest::newRow("index of null") << u"{Vendas.Nulo}[1]"_s << QVariant();
+        QTest::newRow("Join") << u"Join(Split('a;b;;c', ';'), '-')"_s << QVariant(u"a-b--c"_s);
+        QTest::newRow("Join writes values as & does")
+            << u"Join([1, 2.5, #2024-03-05#, {Vendas.Nulo}, 'x'], ' / ')"_s
+            << QVariant(u"1,00 / 2,50 / 05/03/2024 /  / x"_s);
+        QTest::newRow("Split of an empty text has no items")
+            << u"Join(Split('', ';'), '-') & Len(Join([], ''))"_s << QVariant(u"0,00"_s);
+        QTest::newRow("Split by nothing") << u"Join(Split('abc', ''), '-')"_s << QVariant(u"abc"_s);
+        QTest::newRow("ToNumber Brazilian") << u"ToNumber('1.234,56')"_s << number(1234.56);
+        QTest::newRow("ToNumber plain") << u"ToNumber('1234.56')"_s << number(1234.56);
+        QTest::newRow("ToNumber with blanks and sign")
+            << u"ToNumber(' -1.234.567,8 ')"_s << number(-1234567.8);
+        QTest::newRow("ToNumber decimal comma") << u"ToNumber('1,5')"_s << number(1.5);
+        QTest::newRow("ToNumber thousands") << u"ToNumber('1.234')"_s << number(1234);
+        QTest::newRow("ToNumber lone point") << u"ToNumber('0.125')"_s << number(0.125);
+        QTest::newRow("ToNumber grouped with commas") << u"ToNumber('1,234.5')"_s << number(1234.5);
+        QTest::newRow("ToNumber fraction only") << u"ToNumber(',5')"_s << number(0.5);
+        QTest::newRow("ToNumber of a number") << u"ToNumber(12)"_s << number(12);
+        QTest::newRow("ToNumber of a boolean") << u"ToNumber(true)"_s << number(1);
+        QTest::newRow("ToNumber of null") << u"ToNumber({Vendas.Nulo})"_s << QVariant();
+        QTest::newRow("Val with trailing text") << u"Val('12abc')"_s << number(12);
+        QTest::newRow("Val Brazilian with a unit") << u"Val('1.234,56 kg')"_s << number(1234.56);
+        QTest::newRow("Val with blanks and sign") << u"Val('  -3,5x')"_s << number(-3.5);
+        QTest::newRow("Val of no number") << u"Val('abc')"_s << number(0);
+        QTest::newRow("Val of an empty text") << u"Val('')"_s << number(0);
+        QTest::newRow("Val stops where the number stops")
+            << u"Val('1.234,56.7')"_s << number(1234.56);
+        QTest::newRow("Val with a trailing point") << u"Val('5.')"_s << number(5);
+        QTest::newRow("ToWords")
+            << u"ToWords(1234.56)"_s
+            << QVariant(u"mil duzentos e trinta e quatro reais e cinquenta e seis centavos"_s);
+        QTest::newRow("ToWords million")
+            << u"ToWords(1000000)"_s << QVariant(u"um milhão de reais"_s);
+        QTest::newRow("ToWords one centavo") << u"ToWords(0.01)"_s << QVariant(u"um centavo"_s);
+        QTest::newRow("ToWords zero") << u"ToWords(0)"_s << QVariant(u"zero reais"_s);
+        QTest::newRow("ToWords one") << u"ToWords(1)"_s << QVariant(u"um real"_s);
+        QTest::newRow("ToWords one and one")
+            << u"ToWords(1.01)"_s << QVariant(u"um real e um centavo"_s);
+        QTest::newRow("ToWords hundred") << u"ToWords(100)"_s << QVariant(u"cem reais"_s);
+        QTest::newRow("ToWords hundred and one")
+            << u"ToWords(101)"_s << QVariant(u"cento e um reais"_s);
+        QTest::newRow("ToWords thousand") << u"ToWords(1000)"_s << QVariant(u"mil reais"_s);
+        QTest::newRow("ToWords millions and thousands")
+            << u"ToWords(2500000.10)"_s
+            << QVariant(u"dois milhões e quinhentos mil reais e dez centavos"_s);
+        QTest::newRow("ToWords negative")
+            << u"ToWords(-15.5)"_s << QVariant(u"menos quinze reais e cinquenta centavos"_s);
+        QTest::newRow("ToWords rounds to centavos")
+            << u"ToWords(0.999)"_s << QVariant(u"um real"_s);
+        QTest::newRow("ToWords of less than half a centavo")
+            << u"ToWords(-0.004)"_s << QVariant(u"zero reais"_s);
+        QTest::newRow("ToWords thousand and hundred")
+            << u"ToWords(1100)"_s << QVariant(u"mil e cem reais"_s);
+        QTest::newRow("ToWords thousand and one")
+            << u"ToWords(1001)"_s << QVariant(u"mil e um reais"_s);
+        QTest::newRow("ToWords fourteen and twenty-one")
+            << u"ToWords(14) & ', ' & ToWords(21)"_s
+            << QVariant(u"quatorze reais, vinte e um reais"_s);
+        QTest::newRow("ToWords billions")
+            << u"ToWords(2000000000)"_s << QVariant(u"dois bilhões de reais"_s);
+        QTest::newRow("ToWords million and centavos")
+            << u"ToWords(1000000.5)"_s << QVariant(u"um milhão de reais e cinquenta centavos"_s);
+        QTest::newRow("ToWords million and a thousand")
+            << u"ToWords(1001000)"_s << QVariant(u"um milhão e mil reais"_s);
+        QTest::newRow("ToWords every group")
+            << u"ToWords(1234567.89)"_s
+            << QVariant(u"um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete "
+                        u"reais e oitenta e nove centavos"_s);
+        QTest::newRow("ToWords rounds as Round does")
+            << u"ToWords(1.005)"_s << QVariant(u"um real e um centavo"_s);
+        QTest::newRow("ToWords billions and centavos")
+            << u"ToWords(123456789012.99)"_s
+            << QVariant(
+                   u"cento e vinte e três bilhões quatrocentos e cinquenta e seis milhões "
+                   u"setecentos e oitenta e nove mil e doze reais e noventa e nove centavos"_s);
+        QTest::newRow("ToWords trillions")
+            << u"ToWords(100000000000000)"_s << QVariant(u"cem trilhões de reais"_s);
+        QTest::newRow("ToWords of null") << u"ToWords({Vendas.Nulo})"_s << QVariant();
         QTest::newRow("function names ignore case")
             << u"LEFT('abc', 1) & upperCASE('x')"_s << QVariant(u"aX"_s);
 
@@ -154,6 +324,15 @@ private slots:
         QTest::newRow("Truncate negative") << u"Truncate(-2.99)"_s << number(-2);
         QTest::newRow("Truncate 0.29") << u"Truncate(0.29, 2)"_s << number(0.29);
         QTest::newRow("Abs") << u"Abs(-3)"_s << number(3);
+        QTest::newRow("Remainder") << u"Remainder(7, 3)"_s << number(1);
+        QTest::newRow("Remainder keeps the dividend's sign") << u"Remainder(-7, 3)"_s << number(-1);
+        QTest::newRow("Remainder of fractions") << u"Remainder(7.5, 2)"_s << number(1.5);
+        QTest::newRow("Int") << u"Int(2.7)"_s << number(2);
+        QTest::newRow("Int rounds down") << u"Int(-2.5)"_s << number(-3);
+        QTest::newRow("Sqr") << u"Sqr(16)"_s << number(4);
+        QTest::newRow("Power") << u"Power(2, 10)"_s << number(1024);
+        QTest::newRow("Power fraction") << u"Power(9, 0.5)"_s << number(3);
+        QTest::newRow("Power negative") << u"Power(2, -1)"_s << number(0.5);
 
         // dates
         QTest::newRow("Date of parts") << u"Date(2024, 2, 29)"_s << QVariant(QDate(2024, 2, 29));
@@ -187,6 +366,37 @@ private slots:
             << u"DateDiff('ww', #2024-03-10#, #2024-03-16#)"_s << number(0);
         QTest::newRow("DateDiff backwards")
             << u"DateDiff('d', #2024-03-01#, #2024-02-28#)"_s << number(-2);
+        QTest::newRow("MonthName") << u"MonthName(1)"_s << QVariant(u"janeiro"_s);
+        QTest::newRow("MonthName abbreviated") << u"MonthName(3, true)"_s << QVariant(u"mar"_s);
+        QTest::newRow("MonthName not abbreviated")
+            << u"MonthName(12, false)"_s << QVariant(u"dezembro"_s);
+        QTest::newRow("MonthName of a date")
+            << u"MonthName(Month({Vendas.Data}))"_s << QVariant(u"março"_s);
+        QTest::newRow("WeekdayName") << u"WeekdayName(1)"_s << QVariant(u"domingo"_s);
+        QTest::newRow("WeekdayName Monday") << u"WeekdayName(2)"_s << QVariant(u"segunda-feira"_s);
+        QTest::newRow("WeekdayName abbreviated") << u"WeekdayName(7, true)"_s << QVariant(u"sáb"_s);
+        QTest::newRow("DayOfWeek Sunday") << u"DayOfWeek(#2024-03-10#)"_s << number(1);
+        QTest::newRow("DayOfWeek Saturday") << u"DayOfWeek(#2024-03-16 10:00#)"_s << number(7);
+        QTest::newRow("WeekdayName of a date")
+            << u"WeekdayName(DayOfWeek(#2024-03-15#))"_s << QVariant(u"sexta-feira"_s);
+        QTest::newRow("DateSerial") << u"DateSerial(2024, 2, 29)"_s << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("DateSerial month past the year")
+            << u"DateSerial(2024, 13, 1)"_s << QVariant(QDate(2025, 1, 1));
+        QTest::newRow("DateSerial day zero")
+            << u"DateSerial(2024, 3, 0)"_s << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("DateSerial month zero")
+            << u"DateSerial(2024, 0, 1)"_s << QVariant(QDate(2023, 12, 1));
+        QTest::newRow("DateSerial day past the month")
+            << u"DateSerial(2024, 1, 32)"_s << QVariant(QDate(2024, 2, 1));
+        QTest::newRow("TimeSerial") << u"TimeSerial(10, 30, 0)"_s << QVariant(QTime(10, 30));
+        QTest::newRow("TimeSerial minutes past the hour")
+            << u"TimeSerial(0, 90, 30)"_s << QVariant(QTime(1, 30, 30));
+        QTest::newRow("Hour Minute Second")
+            << u"Hour(TimeSerial(13, 45, 10)) * 10000 + Minute(TimeSerial(13, 45, 10)) * 100 "
+               u"+ Second(TimeSerial(13, 45, 10))"_s
+            << number(134510);
+        QTest::newRow("Hour of a date-time") << u"Hour(#2024-03-15 10:30#)"_s << number(10);
+        QTest::newRow("Minute of a date") << u"Minute(#2024-03-15#)"_s << number(0);
         QTest::newRow("CurrentDate") << u"CurrentDate"_s << QVariant(QDate(2024, 3, 15));
         QTest::newRow("CurrentDate()") << u"CurrentDate()"_s << QVariant(QDate(2024, 3, 15));
         QTest::newRow("date plus days") << u"#2024-02-28# + 2"_s << QVariant(QDate(2024, 3, 1));
@@ -312,6 +522,131 @@ private slots:
             << u"Round(1, 99)"_s
             << head +
                    u"na posição 1: Round: o número de casas decimais deve estar entre -15 e 15"_s;
+        QTest::newRow("IIf condition")
+            << u"IIf(1, 2, 3)"_s
+            << head +
+                   u"na posição 1: tipo incorreto: a condição de IIf deve ser verdadeira ou falsa, recebeu número"_s;
+        QTest::newRow("select of a text against numbers")
+            << u"select 'a' case 1: 2"_s
+            << head + u"na posição 17: tipo incorreto: não é possível comparar texto com número"_s;
+        QTest::newRow("select against a range of numbers")
+            << u"select 'a' case 1 to 3: 2"_s
+            << head + u"na posição 17: tipo incorreto: não é possível comparar texto com número"_s;
+        QTest::newRow("in something that is not a list")
+            << u"3 in 5"_s
+            << head +
+                   u"na posição 6: tipo incorreto: 'in' espera uma lista, como [1, 2], ou um intervalo, como 1 to 5, recebeu número"_s;
+        QTest::newRow("text in a list of numbers")
+            << u"'a' in [1, 2]"_s
+            << head + u"na posição 5: tipo incorreto: não é possível comparar texto com número"_s;
+        QTest::newRow("a list as the result")
+            << u"Split('a;b', ';')"_s
+            << head + u"na posição 1: o resultado é uma lista; use Join para fazer dela um texto"_s;
+        QTest::newRow("a list in a concatenation")
+            << u"'x' & [1, 2]"_s
+            << head +
+                   u"na posição 7: tipo incorreto: '&' não junta os itens de uma lista (use Join), recebeu lista"_s;
+        QTest::newRow("a list in ToText")
+            << u"ToText(Split('a', ';'))"_s
+            << head +
+                   u"na posição 8: tipo incorreto: ToText espera um número, texto, data ou booleano (uma lista vira texto com Join) no argumento 1, recebeu lista"_s;
+        QTest::newRow("index zero")
+            << u"[1, 2][0]"_s
+            << head + u"na posição 7: o índice entre [ ] deve ser 1 ou mais, recebeu 0"_s;
+        QTest::newRow("index of a number")
+            << u"5[1]"_s
+            << head +
+                   u"na posição 2: tipo incorreto: só um texto ou uma lista aceita um índice entre [ ], recebeu número"_s;
+        QTest::newRow("index that is a text")
+            << u"'abc'['a']"_s
+            << head +
+                   u"na posição 7: tipo incorreto: o índice entre [ ] deve ser um número, recebeu texto"_s;
+        QTest::newRow("Join of a text")
+            << u"Join('a', ',')"_s
+            << head +
+                   u"na posição 6: tipo incorreto: Join espera uma lista no argumento 1, recebeu texto"_s;
+        QTest::newRow("Join of a list of lists")
+            << u"Join([1, Split('a', ';')], ',')"_s
+            << head + u"na posição 1: Join: o item 2 é uma lista, que não vira texto"_s;
+        QTest::newRow("InStr from zero")
+            << u"InStr(0, 'abc', 'a')"_s
+            << head + u"na posição 1: InStr: a posição inicial deve ser 1 ou mais"_s;
+        QTest::newRow("InStr of a number")
+            << u"InStr(1, 'a')"_s
+            << head +
+                   u"na posição 7: tipo incorreto: InStr espera um texto no argumento 1, recebeu número"_s;
+        QTest::newRow("Space negative")
+            << u"Space(-1)"_s << head + u"na posição 1: Space: o tamanho não pode ser negativo"_s;
+        QTest::newRow("Space past a million characters")
+            << u"Space(2000000)"_s
+            << head + u"na posição 1: Space: o texto resultante passaria de 1.048.576 caracteres"_s;
+        QTest::newRow("ReplicateString past a million characters")
+            << u"ReplicateString('ab', 600000)"_s
+            << head +
+                   u"na posição 1: ReplicateString: o texto resultante passaria de 1.048.576 caracteres"_s;
+        QTest::newRow("ReplicateString negative")
+            << u"ReplicateString('ab', -2)"_s
+            << head +
+                   u"na posição 1: ReplicateString: o número de repetições não pode ser negativo"_s;
+        QTest::newRow("ToNumber with trailing text")
+            << u"ToNumber('12abc')"_s
+            << head +
+                   u"na posição 1: ToNumber: o texto '12abc' não é um número (Val lê só o número do início)"_s;
+        QTest::newRow("ToNumber of groups not in threes")
+            << u"ToNumber('1.23,4')"_s
+            << head +
+                   u"na posição 1: ToNumber: o texto '1.23,4' não é um número (Val lê só o número do início)"_s;
+        QTest::newRow("ToNumber of an empty text")
+            << u"ToNumber('')"_s
+            << head +
+                   u"na posição 1: ToNumber: o texto '' não é um número (Val lê só o número do início)"_s;
+        QTest::newRow("Val of a number too large")
+            << u"Val('1' & ReplicateString('0', 400))"_s
+            << head + u"na posição 1: Val: resultado numérico fora do intervalo"_s;
+        QTest::newRow("ToNumber of a date")
+            << u"ToNumber(#2024-01-01#)"_s
+            << head +
+                   u"na posição 10: tipo incorreto: ToNumber espera um texto, número ou booleano no argumento 1, recebeu data"_s;
+        QTest::newRow("Remainder by zero")
+            << u"Remainder(1, 0)"_s << head + u"na posição 1: Remainder: divisão por zero"_s;
+        QTest::newRow("square root of a negative")
+            << u"Sqr(-4)"_s
+            << head + u"na posição 1: Sqr: não há raiz quadrada de número negativo"_s;
+        QTest::newRow("Power without a real result")
+            << u"Power(-8, 1 / 3)"_s
+            << head + u"na posição 1: Power: a potência não tem resultado real"_s;
+        QTest::newRow("Power too large")
+            << u"Power(10, 400)"_s
+            << head + u"na posição 1: Power: resultado numérico fora do intervalo"_s;
+        QTest::newRow("MonthName 13")
+            << u"MonthName(13)"_s
+            << head + u"na posição 1: MonthName: o mês deve estar entre 1 e 12"_s;
+        QTest::newRow("WeekdayName 0")
+            << u"WeekdayName(0)"_s
+            << head +
+                   u"na posição 1: WeekdayName: o dia da semana deve estar entre 1 (domingo) e 7 (sábado)"_s;
+        QTest::newRow("MonthName abbreviated by a text")
+            << u"MonthName(1, 'sim')"_s
+            << head +
+                   u"na posição 14: tipo incorreto: MonthName espera verdadeiro ou falso no argumento 2, recebeu texto"_s;
+        QTest::newRow("DateSerial of year zero")
+            << u"DateSerial(0, 1, 1)"_s
+            << head + u"na posição 1: DateSerial: data inválida (0, 1, 1)"_s;
+        QTest::newRow("TimeSerial past the day")
+            << u"TimeSerial(24, 0, 0)"_s
+            << head +
+                   u"na posição 1: TimeSerial: hora inválida (24, 0, 0): deve ficar entre 00:00:00 e 23:59:59"_s;
+        QTest::newRow("Hour of a text")
+            << u"Hour('10:00')"_s
+            << head +
+                   u"na posição 6: tipo incorreto: Hour espera uma hora, data e hora ou data no argumento 1, recebeu texto"_s;
+        QTest::newRow("ToWords past its limit")
+            << u"ToWords(1000000000000000)"_s
+            << head + u"na posição 1: ToWords: o valor deve ficar abaixo de mil trilhões"_s;
+        QTest::newRow("ToWords of a text")
+            << u"ToWords('10')"_s
+            << head +
+                   u"na posição 9: tipo incorreto: ToWords espera um número no argumento 1, recebeu texto"_s;
         QTest::newRow("overflow") << u"1"_s + QString(300, u'0') + u" * 1"_s + QString(300, u'0')
                                   << head +
                                          u"na posição 303: resultado numérico fora do intervalo"_s;
@@ -329,6 +664,57 @@ private slots:
         QCOMPARE(err.Description, description);
         QCOMPARE(err.Number, std::int32_t(engine::FormulaEvaluation));
         QCOMPARE(err.Source, engine::errorSource());
+    }
+
+    void previousAndNext_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("Previous of the first") << u"Previous({Vendas.Valor})"_s << 0 << QVariant();
+        QTest::newRow("Previous") << u"Previous({Vendas.Valor})"_s << 1 << number(10);
+        QTest::newRow("Next") << u"Next({Vendas.Valor})"_s << 1 << number(30);
+        QTest::newRow("Next of the last") << u"Next({Vendas.Valor})"_s << 2 << QVariant();
+        QTest::newRow("Next of a text") << u"Next({Vendas.Cliente})"_s << 0 << QVariant(u"Bia"_s);
+        QTest::newRow("PreviousIsNull of the first")
+            << u"PreviousIsNull({Vendas.Valor})"_s << 0 << QVariant(true);
+        QTest::newRow("PreviousIsNull of a null value")
+            << u"PreviousIsNull({Vendas.Nulo})"_s << 1 << QVariant(true);
+        QTest::newRow("PreviousIsNull")
+            << u"PreviousIsNull({Vendas.Valor})"_s << 2 << QVariant(false);
+        QTest::newRow("NextIsNull") << u"NextIsNull({Vendas.Valor})"_s << 1 << QVariant(false);
+        QTest::newRow("NextIsNull of the last")
+            << u"nextisnull({Vendas.Valor})"_s << 2 << QVariant(true);
+        QTest::newRow("change since the previous record")
+            << u"{Vendas.Valor} - Previous({Vendas.Valor})"_s << 2 << number(10);
+        QTest::newRow("first of its kind")
+            << u"IIf(PreviousIsNull({Vendas.Cliente}) or Previous({Vendas.Cliente}) <> "
+               u"{Vendas.Cliente}, 'novo', 'repetido')"_s
+            << 2 << QVariant(u"repetido"_s);
+        QTest::newRow("records without an order")
+            << u"IsNull(Previous({Vendas.Valor})) and NextIsNull({Vendas.Valor})"_s << -1
+            << QVariant(true);
+    }
+
+    void previousAndNext()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(QVariant, expected);
+        FakeFormulaContext context = sampleContext();
+        const auto record = [](double valor, const QString &cliente) {
+            return QHash<QString, QVariant>{{u"Vendas.Valor"_s, valor},
+                                            {u"Vendas.Cliente"_s, cliente},
+                                            {u"Vendas.Nulo"_s, QVariant()}};
+        };
+        context.records = {record(10, u"Ana"_s), record(20, u"Bia"_s), record(30, u"Bia"_s)};
+        context.current = position;
+        if (position >= 0)
+            context.fields = context.records[position];
+        const QVariant actual = engine::Formula::parse(u"@Teste"_s, text).evaluate(context);
+        QCOMPARE(actual.typeId(), expected.typeId());
+        QCOMPARE(actual, expected);
     }
 
     void unknownFieldIsPassedUpFromTheContext()

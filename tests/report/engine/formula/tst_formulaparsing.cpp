@@ -80,6 +80,54 @@ private slots:
         QTest::newRow("Date with two arguments")
             << u"Date(2024, 3)"_s
             << head + u"na posição 1: Date espera 1 ou 3 argumentos, recebeu 2"_s;
+        QTest::newRow("IIf with two arguments")
+            << u"IIf(true, 1)"_s << head + u"na posição 1: IIf espera 3 argumentos, recebeu 2"_s;
+        QTest::newRow("ToWords without arguments")
+            << u"ToWords()"_s << head + u"na posição 1: ToWords espera 1 argumento, recebeu 0"_s;
+        QTest::newRow("InStr with one argument")
+            << u"InStr('a')"_s
+            << head + u"na posição 1: InStr espera de 2 a 3 argumentos, recebeu 1"_s;
+        QTest::newRow("Split with one argument")
+            << u"1 + Len(Split('a')[1])"_s
+            << head + u"na posição 9: Split espera 2 argumentos, recebeu 1"_s;
+        QTest::newRow("MonthName with three arguments")
+            << u"MonthName(1, true, 3)"_s
+            << head + u"na posição 1: MonthName espera de 1 a 2 argumentos, recebeu 3"_s;
+        QTest::newRow("Power with three arguments")
+            << u"Power(2, 3, 4)"_s
+            << head + u"na posição 1: Power espera 2 argumentos, recebeu 3"_s;
+        QTest::newRow("Previous with two arguments")
+            << u"Previous({V.Valor}, 1)"_s
+            << head + u"na posição 1: Previous espera 1 argumento, recebeu 2"_s;
+        QTest::newRow("Previous of a formula")
+            << u"Previous({@Total})"_s
+            << head +
+                   u"na posição 10: Previous espera um campo do banco de dados, como {Tabela.Campo}"_s;
+        QTest::newRow("NextIsNull of an expression")
+            << u"NextIsNull({V.Valor} + 1)"_s
+            << head +
+                   u"na posição 12: NextIsNull espera um campo do banco de dados, como {Tabela.Campo}"_s;
+        QTest::newRow("select without case")
+            << u"select 1 default: 2"_s
+            << head + u"na posição 10: esperava 'case', encontrou 'default'"_s;
+        QTest::newRow("case without colon")
+            << u"select 1 case 1 'a'"_s
+            << head + u"na posição 17: esperava ',' ou ':', encontrou ''a''"_s;
+        QTest::newRow("default without colon")
+            << u"select 1 case 1: 2 default 3"_s
+            << head + u"na posição 28: esperava ':', encontrou '3'"_s;
+        QTest::newRow("unclosed list")
+            << u"3 in [1, 2"_s << head + u"na posição 11: esperava ',' ou ']'"_s;
+        QTest::newRow("unclosed index") << u"'abc'[1"_s << head + u"na posição 8: esperava ']'"_s;
+        QTest::newRow("in without a list")
+            << u"1 in"_s << head + u"na posição 5: esperava uma expressão"_s;
+        QTest::newRow("range without an end")
+            << u"1 in 1 to"_s << head + u"na posição 10: esperava uma expressão"_s;
+        QTest::newRow("two ins")
+            << u"1 in [1] in [true]"_s
+            << head + u"na posição 10: esperava o fim da fórmula, encontrou 'in'"_s;
+        QTest::newRow("to as a value")
+            << u"to"_s << head + u"na posição 1: esperava uma expressão, encontrou 'to'"_s;
         QTest::newRow("unclosed call")
             << u"Left('a', 1"_s << head + u"na posição 12: esperava ',' ou ')'"_s;
         QTest::newRow("summary in a summary")
@@ -132,6 +180,9 @@ private slots:
         QTest::newRow("not") << repeated(u"not "_s, many) + u"true"_s << false;
         QTest::newRow("calls") << repeated(u"Abs("_s, many) + u"1"_s << false;
         QTest::newRow("if") << repeated(u"if true then "_s, many) + u"1"_s << false;
+        QTest::newRow("lists") << repeated(u"["_s, many) + u"1"_s << false;
+        QTest::newRow("indexes") << u"'a'"_s + repeated(u"[1]"_s, many) << false;
+        QTest::newRow("selects") << repeated(u"select 1 case 1: "_s, many) + u"1"_s << false;
         QTest::newRow("deep but within the limit")
             << repeated(u"(-"_s, 120) + u"1"_s + repeated(u")"_s, 120) << true;
         QTest::newRow("calls and chains near the limit")
@@ -225,6 +276,57 @@ private slots:
                      engine::Formula::parse(u"@Z"_s, u"Round(Abs(-2.5))"_s).checkNames();
                  }).Number,
                  0);
+    }
+
+    // What a report checks when it is opened: the text parses and every name is known.
+    void refusedWhenTheReportOpens_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description"); // empty: accepted
+
+        const QString head = u"Erro de sintaxe na fórmula '@Aberta' "_s;
+        QTest::newRow("misspelt new function")
+            << u"InStrr('abc', 'b')"_s << head + u"na posição 1: função desconhecida 'InStrr'"_s;
+        QTest::newRow("misspelt ToWords")
+            << u"'Valor: ' & ToWord({V.Valor})"_s
+            << head + u"na posição 13: função desconhecida 'ToWord'"_s;
+        QTest::newRow("misspelt Previous")
+            << u"{V.Valor} - Prevous({V.Valor})"_s
+            << head + u"na posição 13: função desconhecida 'Prevous'"_s;
+        QTest::newRow("misspelt in a case no record takes")
+            << u"select 1 case 2: Spilt('a', ',')[1] default: ''"_s
+            << head + u"na posição 18: função desconhecida 'Spilt'"_s;
+        QTest::newRow("misspelt in an IIf branch")
+            << u"IIf(true, 1, Sqrt(4))"_s << head + u"na posição 14: função desconhecida 'Sqrt'"_s;
+        QTest::newRow("wrong count in a branch no record takes")
+            << u"if false then DateSerial(2024, 1) else CurrentDate"_s
+            << head + u"na posição 15: DateSerial espera 3 argumentos, recebeu 2"_s;
+        QTest::newRow("wrong count of an old function")
+            << u"Round()"_s
+            << head + u"na posição 1: Round espera de 1 a 2 argumentos, recebeu 0"_s;
+        QTest::newRow("names in any case")
+            << u"MONTHNAME(3) & proPercase('a') & iif(true, 'x', 'y') & ToWords(2)"_s << QString();
+        QTest::newRow("every new form")
+            << u"IIf(IsNull({V.Valor}), 0, ToNumber('1') + Val('2') + InStr('a', 'a') + "
+               u"InStrRev('a', 'a', 1) + Len(ProperCase('a') & Space(1) & ReplicateString('a', 2) "
+               u"& Join(Split('a', ','), ';')) + Remainder(5, 2) + Int(1.5) + Sqr(4) + "
+               u"Power(2, 2) + Len(MonthName(1, true) & WeekdayName(1)) + DayOfWeek(CurrentDate) "
+               u"+ Day(DateSerial(2024, 1, 1)) + Hour(TimeSerial(1, 2, 3)) + Minute(CurrentDate) "
+               u"+ Second(CurrentDate) + Previous({V.Valor}) + Next({V.Valor}) + "
+               u"IIf(PreviousIsNull({V.Valor}) or NextIsNull({V.Valor}), 1, 0) + "
+               u"Len(ToWords(1)) + [1, 2][1] + IIf(1 in [1] and 1 in 0 to 2, 1, 0) + "
+               u"select 1 case 1: 1 default: 0)"_s
+            << QString();
+    }
+
+    void refusedWhenTheReportOpens()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        const ErrObject err =
+            raisedBy([&] { engine::Formula::parse(u"@Aberta"_s, text).checkNames(); });
+        QCOMPARE(err.Description, description);
+        QCOMPARE(err.Number, description.isEmpty() ? 0 : std::int32_t(engine::FormulaSyntax));
     }
 
     void copiesShareTheTree()
