@@ -349,6 +349,13 @@ QVariant ReportRun::fieldValue(const QString &table, const QString &field)
 
 // Neighbours by position among the analysed records; before analysis (selection, sorting)
 // there is no position and so no neighbour.
+QVariant ReportRun::groupName(int level)
+{
+    if (m_position < 0 || level < 1 || level > groupLevels() || !m_summariesReady)
+        return {};
+    return groupName(level - 1, groupInstance(m_position, level - 1));
+}
+
 QVariant ReportRun::fieldValueAt(const QString &table, const QString &field, int offset)
 {
     const QString key = table + u'.' + field;

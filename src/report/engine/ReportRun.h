@@ -85,6 +85,7 @@ private:
 
     QVariant fieldValue(const QString &table, const QString &field) override;
     QVariant fieldValueAt(const QString &table, const QString &field, int offset) override;
+    QVariant groupName(int level) override;
     QVariant formulaValue(const QString &name) override;
     QVariant parameterValue(const QString &name) override;
     QVariant summaryValue(const Formula &formula, int index) override;

@@ -113,6 +113,7 @@ std::shared_ptr<engine::RowSet> datedSales()
 // formula summary: the texts of both, in order.
 struct GroupLines {
     QStringList names;
+    QStringList byFunction; // GroupName(1) beside the special field
     QStringList totals;
 };
 
@@ -121,8 +122,10 @@ GroupLines groupLines(const engine::LaidOutReport &pages)
     GroupLines lines;
     for (int i = 0; i < pages.pageCount(); ++i) {
         for (const auto &[top, texts] : linesOf(pages.page(i))) {
-            if (texts.size() == 2 && texts[0] == u"Grupo"_s)
+            if (texts.size() == 3 && texts[0] == u"Grupo"_s) {
                 lines.names.append(texts[1]);
+                lines.byFunction.append(texts[2]);
+            }
             if (!texts.isEmpty() && texts[0] == u"Total"_s)
                 lines.totals.append(texts.mid(1).join(u' '));
         }
@@ -134,10 +137,12 @@ QJsonObject groupedBy(const QJsonObject &group, const QString &formulaTotal)
 {
     QJsonObject definition =
         report({section(u"groupHeader"_s,
-                        {text(u"Grupo"_s), QJsonObject{{u"type"_s, u"special"_s},
-                                                       {u"special"_s, u"groupName"_s},
-                                                       {u"x"_s, 4000},
-                                                       {u"width"_s, 4000}}},
+                        {text(u"Grupo"_s),
+                         QJsonObject{{u"type"_s, u"special"_s},
+                                     {u"special"_s, u"groupName"_s},
+                                     {u"x"_s, 4000},
+                                     {u"width"_s, 4000}},
+                         field(u"GroupName(1)"_s, 8000)},
                         1),
                 section(u"details"_s, {field(u"{V.Nome}"_s)}),
                 section(u"groupFooter"_s,
@@ -428,6 +433,7 @@ void tst_EngineFeatures::groupsByDateInterval()
                              datedSales());
     const GroupLines lines = groupLines(*laid.pages);
     QCOMPARE(lines.names, names);
+    QCOMPARE(lines.byFunction, names);
     QStringList expected;
     for (int total : totals)
         expected.append(number(total) + u' ' +

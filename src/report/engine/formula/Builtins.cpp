@@ -59,6 +59,7 @@ constexpr FunctionInfo kFunctions[] = {
     {"PreviousIsNull", Function::PreviousIsNull, 1, 1, ValueType::Boolean},
     {"NextIsNull", Function::NextIsNull, 1, 1, ValueType::Boolean},
     {"ToWords", Function::ToWords, 1, 1, ValueType::Text},
+    {"GroupName", Function::GroupName, 1, 1, ValueType::Text},
 };
 
 constexpr bool argumentsFit()

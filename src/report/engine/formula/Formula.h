@@ -33,6 +33,13 @@ public:
     {
         return offset == 0 ? fieldValue(table, field) : QVariant();
     }
+    // The value of the current record's group at `level` (1 the outermost) as text, for
+    // GroupName(n); null where there is no such group or no record.
+    virtual QVariant groupName(int level)
+    {
+        Q_UNUSED(level)
+        return {};
+    }
     // {@Nome}; the context evaluates it and guards cycles (see FormulaCycleGuard).
     virtual QVariant formulaValue(const QString &name) = 0;
     // {?Nome}

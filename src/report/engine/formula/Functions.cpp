@@ -124,6 +124,13 @@ Value callFunction(Evaluator &evaluator, const Node &node, const Value *values, 
     case Function::Minute: return double(args.time(0).minute());
     case Function::Second: return double(args.time(0).second());
     case Function::ToWords: return toWords(args);
+    case Function::GroupName: {
+        const double level = args.number(0);
+        if (level != std::floor(level) || level < 1 || level > 1000)
+            return {};
+        const QVariant name = evaluator.context().groupName(int(level));
+        return name.isNull() ? Value() : Value(name.toString());
+    }
     case Function::IsNull:
     case Function::CurrentDate:
     case Function::ToText: break;

@@ -109,6 +109,7 @@ enum class Function : std::uint8_t {
     PreviousIsNull,
     NextIsNull,
     ToWords,
+    GroupName,
 };
 
 QString specialName(Special special);
