@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace engine
 {
 
@@ -28,6 +30,15 @@ struct GroupDefinition {
     // A date field grouped by an interval: records fall in the group of the interval's first day.
     enum class Interval { None, Day, Week, Month, Quarter, Year };
     Interval by = Interval::None;
+    // Groups ordered by a summary of their records instead of by their value.
+    struct Order {
+        QString function; // as summary objects name it: Sum, Count, Average, …
+        QString field;    // formula text summarised over each group's records
+        bool descending = false;
+    };
+    std::optional<Order> sortBy;
+    int top = 0;    // only the first `top` groups are printed; 0 for all
+    QString others; // with `top`: the name of one group gathering the rest
 };
 
 // Rows of `toTable` are looked up by `fromTable.fromField == toTable.toField`.

@@ -40,8 +40,11 @@ ReportFormulas::ReportFormulas(const Report &report)
                        add(u'@' + definition->Name(), definition->Text()));
     if (!report.m_selection.trimmed().isEmpty())
         m_selection = add(QStringLiteral("seleção de registros"), report.m_selection);
-    for (const GroupDefinition &group : report.m_groups)
-        m_groups.push_back(add(QStringLiteral("grupo %1").arg(m_groups.size() + 1), group.field));
+    for (const GroupDefinition &group : report.m_groups) {
+        const QString name = QStringLiteral("grupo %1").arg(m_groups.size() + 1);
+        m_groups.push_back(add(name, group.field));
+        m_groupOrders.push_back(group.sortBy ? add(name, group.sortBy->field) : -1);
+    }
     for (const SortField &sort : report.m_sorts)
         m_sorts.emplace_back(add(QStringLiteral("ordenação"), sort.field), sort.descending);
     for (const auto &section : report.Sections()) {

@@ -46,6 +46,8 @@ public:
     int named(const QString &name) const { return m_named.value(name.toLower(), -1); }
     int selection() const { return m_selection; }               // -1 when every record is kept
     const std::vector<int> &groups() const { return m_groups; } // outermost first
+    // The formula whose summary orders the groups of `level`, or -1 when they go by value.
+    int groupOrder(int level) const { return m_groupOrders[static_cast<std::size_t>(level)]; }
     const std::vector<std::pair<int, bool>> &sorts() const
     {
         return m_sorts;
@@ -67,6 +69,7 @@ private:
     std::vector<std::vector<int>> m_objectConditions;  // by object id, one per condition
     std::vector<std::vector<int>> m_sectionConditions; // by section id, one per condition
     std::vector<int> m_groups;
+    std::vector<int> m_groupOrders; // by level; -1 for none
     std::vector<std::pair<int, bool>> m_sorts;
     int m_selection = -1;
     bool m_usesTotalPages = false;

@@ -199,7 +199,8 @@ private:
             report.m_sorts.push_back(sort);
         }
         for (const JsonNode &g : node.list("groups")) {
-            g.allowOnly({"field", "order", "keepTogether", "repeatHeader", "by"});
+            g.allowOnly({"field", "order", "keepTogether", "repeatHeader", "by", "sortBy", "top",
+                         "others"});
             GroupDefinition group;
             group.field = g.requiredString("field");
             using I = GroupDefinition::Interval;
@@ -215,6 +216,21 @@ private:
             group.keepTogether = g.boolean("keepTogether", false);
             group.repeatHeader = g.boolean("repeatHeader", false);
             checkFormula(g, QStringLiteral("grupo"), group.field);
+            if (g.has("sortBy")) {
+                const JsonNode s = g.child("sortBy");
+                s.allowOnly({"function", "field", "order"});
+                group.sortBy = GroupDefinition::Order{
+                    readSummaryFunction(s, "function"), s.requiredString("field"),
+                    s.choice<bool>("order", {{"ascending", false}, {"descending", true}}, false)};
+                checkFormula(s, QStringLiteral("ordem dos grupos"), group.sortBy->field);
+            }
+            group.top = g.integer("top", 0);
+            if (g.has("top") && group.top < 1)
+                g.fail(QStringLiteral("a chave 'top' deve ser um número inteiro a partir de 1"));
+            group.others = g.string("others");
+            if (g.has("others") && (group.others.isEmpty() || group.top == 0))
+                g.fail(QStringLiteral("a chave 'others' dá o nome do grupo que reúne os que "
+                                      "ficam fora de 'top': deve ser um texto e vir com 'top'"));
             report.m_groups.push_back(group);
         }
         for (const JsonNode &f : node.list("formulas")) {

@@ -125,6 +125,20 @@ void readReset(const JsonNode &node, const Report &report, ReportObject &object)
 
 } // namespace
 
+QString readSummaryFunction(const JsonNode &node, const char *key)
+{
+    return node.choice<QString>(key,
+                                {{"sum", QStringLiteral("Sum")},
+                                 {"count", QStringLiteral("Count")},
+                                 {"average", QStringLiteral("Average")},
+                                 {"minimum", QStringLiteral("Minimum")},
+                                 {"maximum", QStringLiteral("Maximum")},
+                                 {"distinctCount", QStringLiteral("DistinctCount")},
+                                 {"median", QStringLiteral("Median")},
+                                 {"stdDev", QStringLiteral("StdDev")}},
+                                QString(), true);
+}
+
 std::shared_ptr<ReportObject>
 readReportObject(const JsonNode &node, const Report &report,
                  const std::vector<std::shared_ptr<Report>> &subreports)
@@ -235,17 +249,7 @@ readReportObject(const JsonNode &node, const Report &report,
     case T::Summary: {
         object->m_kind = ReportObject::Field;
         object->m_fieldSource = ReportObject::FieldSource::Summary;
-        object->m_summaryFunction =
-            node.choice<QString>("function",
-                                 {{"sum", QStringLiteral("Sum")},
-                                  {"count", QStringLiteral("Count")},
-                                  {"average", QStringLiteral("Average")},
-                                  {"minimum", QStringLiteral("Minimum")},
-                                  {"maximum", QStringLiteral("Maximum")},
-                                  {"distinctCount", QStringLiteral("DistinctCount")},
-                                  {"median", QStringLiteral("Median")},
-                                  {"stdDev", QStringLiteral("StdDev")}},
-                                 QString(), true);
+        object->m_summaryFunction = readSummaryFunction(node, "function");
         const QString field = node.requiredString("field");
         object->m_summaryGroup = node.integer("group", 0);
         if (object->m_summaryGroup < 0 ||

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -14,5 +16,9 @@ class ReportObject;
 std::shared_ptr<ReportObject>
 readReportObject(const JsonNode &node, const Report &report,
                  const std::vector<std::shared_ptr<Report>> &subreports);
+
+// The summary function named by `key` (sum, count, average, …), as the layout names it (Sum,
+// Count, Average, …); the key is required.
+QString readSummaryFunction(const JsonNode &node, const char *key);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "ReportRun.h"
 
 #include "EngineError.h"
+#include "RangeSummary.h"
 #include "Report.h"
 
 #include <QCollator>
@@ -175,6 +176,81 @@ std::vector<int> ReportRun::matching(const std::vector<SubreportLink> &links,
 void ReportRun::analyse(std::vector<int> records)
 {
     m_records = std::move(records);
+    m_others.clear();
+    const auto &groups = m_report.m_groups;
+    if (std::any_of(groups.begin(), groups.end(),
+                    [](const GroupDefinition &g) { return g.sortBy || g.top > 0; })) {
+        walk(false);
+        arrangeGroups();
+    }
+    walk(true);
+}
+
+void ReportRun::arrangeGroups()
+{
+    Arrangement out;
+    std::vector<char> under(static_cast<std::size_t>(groupLevels()), 0);
+    if (!m_records.empty())
+        arrange(0, 0, recordTotal() - 1, under, out);
+    std::vector<int> records;
+    records.reserve(out.positions.size());
+    for (int p : out.positions)
+        records.push_back(m_records[static_cast<std::size_t>(p)]);
+    m_records = std::move(records);
+    if (std::find(out.others.begin(), out.others.end(), 1) != out.others.end())
+        m_others = std::move(out.others);
+    moveTo(-1);
+}
+
+// Positions first..last are one group of the level above (or every record); their groups of
+// `level` are put in order, cut to `top`, and each is arranged in turn.
+void ReportRun::arrange(int level, int first, int last, std::vector<char> &under, Arrangement &out)
+{
+    if (level == groupLevels()) {
+        for (int p = first; p <= last; ++p) {
+            out.positions.push_back(p);
+            out.others.insert(out.others.end(), under.begin(), under.end());
+        }
+        return;
+    }
+    const GroupDefinition &group = m_report.m_groups[static_cast<std::size_t>(level)];
+    std::vector<int> instances;
+    for (int i = groupInstance(first, level); i <= groupInstance(last, level); ++i)
+        instances.push_back(i);
+    if (group.sortBy) {
+        const Formula &field = m_formulas.at(m_formulas.groupOrder(level));
+        RangeSummary summary(group.sortBy->function, field.name());
+        std::vector<QVariant> keys(instances.size());
+        for (std::size_t i = 0; i < instances.size(); ++i)
+            keys[i] = summary.over(groupFirst(level, instances[i]), groupLast(level, instances[i]),
+                                   [&](int p) { return evaluate(field, p); });
+        std::vector<std::size_t> order(instances.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const bool descending = group.sortBy->descending;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const int c = compareValues(keys[a], keys[b]);
+            return descending ? c > 0 : c < 0;
+        });
+        std::vector<int> sorted;
+        for (std::size_t i : order)
+            sorted.push_back(instances[i]);
+        instances = std::move(sorted);
+    }
+    const std::size_t kept =
+        group.top > 0 ? std::min(instances.size(), std::size_t(group.top)) : instances.size();
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        if (i >= kept && group.others.isEmpty())
+            break; // without `others` the rest is not printed, nor counted
+        under[static_cast<std::size_t>(level)] = i >= kept;
+        arrange(level + 1, groupFirst(level, instances[i]), groupLast(level, instances[i]), under,
+                out);
+    }
+    under[static_cast<std::size_t>(level)] = 0;
+}
+
+void ReportRun::walk(bool summaries)
+{
     m_summariesReady = false;
     const int levels = groupLevels();
     const std::size_t n = m_records.size();
@@ -190,8 +266,13 @@ void ReportRun::analyse(std::vector<int> records)
         moveTo(static_cast<int>(p));
         bool changed = p == 0;
         for (int level = 0; level < levels; ++level) {
-            const QVariant group = groupKey(level);
-            if (!changed && compareValues(group, previous[level]) != 0)
+            const std::size_t at = p * levels + level;
+            const bool gathered = !m_others.empty() && m_others[at];
+            const QVariant group =
+                gathered ? QVariant(m_report.m_groups[std::size_t(level)].others) : groupKey(level);
+            // The others group is a group of its own even beside a group of the same value.
+            if (!changed && (compareValues(group, previous[level]) != 0 ||
+                             (gathered && !m_others[at - levels])))
                 changed = true;
             if (changed) {
                 m_groupValues[level].push_back(group);
@@ -200,6 +281,8 @@ void ReportRun::analyse(std::vector<int> records)
             }
             m_groupInstance[p * levels + level] = static_cast<int>(m_groupValues[level].size()) - 1;
         }
+        if (!summaries)
+            continue;
         for (std::size_t s = 0; s < m_slots.size(); ++s) {
             const SummarySlot &slot = m_slots[s];
             const int instance = slot.level < 0 ? 0 : m_groupInstance[p * levels + slot.level];
@@ -225,6 +308,9 @@ void ReportRun::analyse(std::vector<int> records)
                 acc.max = value;
         }
     }
+    moveTo(-1);
+    if (!summaries)
+        return;
     m_summaryValues.assign(m_slots.size(), {});
     for (std::size_t s = 0; s < m_slots.size(); ++s) {
         for (const Accumulator &acc : accumulators[s]) {
@@ -278,6 +364,9 @@ QVariant ReportRun::groupKey(int level)
 
 QString ReportRun::groupName(int level, int instance) const
 {
+    if (!m_others.empty() &&
+        m_others[static_cast<std::size_t>(groupFirst(level, instance)) * groupLevels() + level])
+        return m_report.m_groups[static_cast<std::size_t>(level)].others;
     const QVariant v = groupValue(level, instance);
     const QDate date = v.toDate();
     using I = GroupDefinition::Interval;

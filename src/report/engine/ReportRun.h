@@ -76,6 +76,17 @@ private:
     void select();
     void sort();
 
+    // One pass over the analysed records: their groups and, with `summaries`, their summaries.
+    void walk(bool summaries);
+    // Orders the groups that have a sortBy and keeps the first `top`, gathering the rest
+    // under `others`; walk() has found the groups of the records as they came.
+    void arrangeGroups();
+    struct Arrangement {
+        std::vector<int> positions; // positions of the walked records, in their new order
+        std::vector<char> others;   // position-major: under the others group of that level
+    };
+    void arrange(int level, int first, int last, std::vector<char> &under, Arrangement &out);
+
     int levelFor(const SummaryRef &ref, const Formula &formula) const;
     QVariant groupKey(int level);
     QVariant value(int formula) { return m_formulas.at(formula).evaluate(*this); }
@@ -108,6 +119,7 @@ private:
     std::vector<int> m_groupInstance; // position-major
     std::vector<std::vector<QVariant>> m_groupValues;
     std::vector<std::vector<int>> m_groupFirst; // level, instance
+    std::vector<char> m_others; // position-major: gathered under `others`; empty when none are
     quint64 m_analysis = 0;
 
     QHash<QString, RecordSource::Slot> m_fieldSlots;

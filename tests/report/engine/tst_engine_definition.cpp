@@ -152,6 +152,22 @@ void tst_EngineDefinition::malformed_data()
                          "subreports": [{"name": "S", "tables": [{"name": "U"}], "sections": [{"kind": "details", "height": 10}]}]})json")
         << QStringLiteral("links[0]: o lado 'sub' de um vínculo deve ser um campo ou uma expressão "
                           "sem resumos");
+    QTest::newRow("top below one")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}", "top": 0}], "sections": []})")
+        << QStringLiteral("groups[0]: a chave 'top' deve ser um número inteiro a partir de 1");
+    QTest::newRow("others without top")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}", "others": "Outros"}], "sections": []})")
+        << QStringLiteral("groups[0]: a chave 'others' dá o nome do grupo");
+    QTest::newRow("unknown function in sortBy")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}", "sortBy": {"function": "soma", "field": "{T.x}"}}], "sections": []})")
+        << QStringLiteral("groups[0].sortBy: o valor 'soma' da chave 'function' não é válido");
+    QTest::newRow("sortBy without field")
+        << QByteArray(
+               R"({"tables": [{"name": "T"}], "groups": [{"field": "{T.g}", "sortBy": {"function": "sum"}}], "sections": []})")
+        << QStringLiteral("groups[0].sortBy: falta a chave obrigatória 'field'");
     QTest::newRow("reset without running")
         << QByteArray(
                R"({"tables": [{"name": "T"}], "sections": [{"kind": "details", "height": 10, "objects": [{"type": "summary", "function": "sum", "field": "{T.x}", "reset": "page", "width": 10}]}]})")

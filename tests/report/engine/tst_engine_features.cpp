@@ -133,22 +133,23 @@ GroupLines groupLines(const engine::LaidOutReport &pages)
     return lines;
 }
 
-QJsonObject groupedBy(const QJsonObject &group, const QString &formulaTotal)
+// Headers and footers of group `level`, the innermost.
+QJsonObject groupedBy(const QJsonObject &group, const QString &formulaTotal, int level = 1)
 {
-    QJsonObject definition =
-        report({section(u"groupHeader"_s,
-                        {text(u"Grupo"_s),
-                         QJsonObject{{u"type"_s, u"special"_s},
-                                     {u"special"_s, u"groupName"_s},
-                                     {u"x"_s, 4000},
-                                     {u"width"_s, 4000}},
-                         field(u"GroupName(1)"_s, 8000)},
-                        1),
-                section(u"details"_s, {field(u"{V.Nome}"_s)}),
-                section(u"groupFooter"_s,
-                        {text(u"Total"_s), summary(u"sum"_s, QJsonObject{{u"group"_s, 1}}, 4000),
-                         field(formulaTotal, 7000)},
-                        1)});
+    QJsonObject definition = report(
+        {section(u"groupHeader"_s,
+                 {text(u"Grupo"_s),
+                  QJsonObject{{u"type"_s, u"special"_s},
+                              {u"special"_s, u"groupName"_s},
+                              {u"x"_s, 4000},
+                              {u"width"_s, 4000}},
+                  field(u"GroupName(%1)"_s.arg(level), 8000)},
+                 level),
+         section(u"details"_s, {field(u"{V.Nome}"_s)}),
+         section(u"groupFooter"_s,
+                 {text(u"Total"_s), summary(u"sum"_s, QJsonObject{{u"group"_s, level}}, 4000),
+                  field(formulaTotal, 7000)},
+                 level)});
     definition[u"groups"_s] = QJsonArray{group};
     return definition;
 }
@@ -173,6 +174,9 @@ private slots:
     void groupsByDateInterval();
     void groupsOnFormulas_data();
     void groupsOnFormulas();
+    void groupsOrderedByTotal_data();
+    void groupsOrderedByTotal();
+    void topGroupsWithinOuterGroups();
     void wrapText_data();
     void wrapText();
     void grownTextPushesWhatIsBelow();
@@ -490,6 +494,99 @@ void tst_EngineFeatures::groupsOnFormulas()
     for (int total : totals)
         expected.append(byExpression ? number(total) : number(total) + u' ' + number(total));
     QCOMPARE(lines.totals, expected);
+}
+
+// Months of datedSales() by their sums (3, 4, 8, 16 and 32 in date order) and by their counts
+// (January 2024 holds two sales).
+void tst_EngineFeatures::groupsOrderedByTotal_data()
+{
+    QTest::addColumn<QJsonObject>("order");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("totals");
+    const QJsonObject bySumDescending{{u"sortBy"_s, QJsonObject{{u"function"_s, u"sum"_s},
+                                                                {u"field"_s, u"{V.Valor}"_s},
+                                                                {u"order"_s, u"descending"_s}}}};
+    QTest::newRow("sum, descending")
+        << bySumDescending
+        << QStringList{u"01/2025"_s, u"04/2024"_s, u"03/2024"_s, u"02/2024"_s, u"01/2024"_s}
+        << QList<int>{32, 16, 8, 4, 3};
+    // Ties keep the groups' own order.
+    QTest::newRow("count, ascending")
+        << QJsonObject{{u"sortBy"_s,
+                        QJsonObject{{u"function"_s, u"count"_s}, {u"field"_s, u"{V.Valor}"_s}}}}
+        << QStringList{u"02/2024"_s, u"03/2024"_s, u"04/2024"_s, u"01/2025"_s, u"01/2024"_s}
+        << QList<int>{4, 8, 16, 32, 3};
+    QJsonObject top = bySumDescending;
+    top[u"top"_s] = 2;
+    QTest::newRow("top two, the rest left out")
+        << top << QStringList{u"01/2025"_s, u"04/2024"_s} << QList<int>{32, 16};
+    top[u"others"_s] = u"Outros meses"_s;
+    QTest::newRow("top two and the others")
+        << top << QStringList{u"01/2025"_s, u"04/2024"_s, u"Outros meses"_s}
+        << QList<int>{32, 16, 15};
+    QTest::newRow("top by value") << QJsonObject{{u"top"_s, 3}, {u"others"_s, u"Demais"_s}}
+                                  << QStringList{u"01/2024"_s, u"02/2024"_s, u"03/2024"_s,
+                                                 u"Demais"_s}
+                                  << QList<int>{3, 4, 8, 48};
+}
+
+void tst_EngineFeatures::groupsOrderedByTotal()
+{
+    QFETCH(QJsonObject, order);
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, totals);
+    QJsonObject group{{u"field"_s, u"{V.Data}"_s}, {u"by"_s, u"month"_s}};
+    for (auto it = order.begin(); it != order.end(); ++it)
+        group.insert(it.key(), it.value());
+    QJsonObject definition = groupedBy(group, u"Sum({V.Valor}, {V.Data})"_s);
+    QJsonArray sections = definition[u"sections"_s].toArray();
+    sections.append(section(u"reportFooter"_s, {text(u"Geral"_s), summary(u"sum"_s, {}, 4000),
+                                                field(u"Sum({V.Valor})"_s, 7000),
+                                                field(u"Count({V.Valor})"_s, 10000)}));
+    definition[u"sections"_s] = sections;
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, definition, datedSales());
+    const GroupLines lines = groupLines(*laid.pages);
+    QCOMPARE(lines.names, names);
+    QCOMPARE(lines.byFunction, names);
+    QStringList expected;
+    int total = 0;
+    for (int t : totals) {
+        expected.append(number(t) + u' ' + number(t));
+        total += t;
+    }
+    QCOMPARE(lines.totals, expected);
+    QStringList tree;
+    for (const pages::GroupEntry &entry : laid.pages->groups())
+        tree.append(entry.title);
+    QCOMPARE(tree, names);
+    // Grand totals count what is printed: groups left out of `top` are not in them.
+    int records = 0;
+    for (int i = 0; i < laid.pages->pageCount(); ++i)
+        for (const auto &[top, texts] : linesOf(laid.pages->page(i)))
+            records += texts == QStringList{u"venda"_s};
+    const QStringList grand = afterLabel(*laid.pages, u"Geral"_s);
+    QCOMPARE(grand, QStringList{number(total) + u' ' + number(total) + u' ' + number(records)});
+}
+
+// Within each year, the month with the largest sum and then the others of that year.
+void tst_EngineFeatures::topGroupsWithinOuterGroups()
+{
+    QJsonObject definition = groupedBy(QJsonObject{}, u"\"-\""_s, 2);
+    definition[u"groups"_s] =
+        QJsonArray{QJsonObject{{u"field"_s, u"{V.Data}"_s}, {u"by"_s, u"year"_s}},
+                   QJsonObject{{u"field"_s, u"{V.Data}"_s},
+                               {u"by"_s, u"month"_s},
+                               {u"sortBy"_s, QJsonObject{{u"function"_s, u"sum"_s},
+                                                         {u"field"_s, u"{V.Valor}"_s},
+                                                         {u"order"_s, u"descending"_s}}},
+                               {u"top"_s, 1},
+                               {u"others"_s, u"Outros"_s}}};
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, definition, datedSales());
+    const GroupLines lines = groupLines(*laid.pages);
+    QCOMPARE(lines.names, (QStringList{u"04/2024"_s, u"Outros"_s, u"01/2025"_s}));
+    QCOMPARE(lines.totals, (QStringList{u"16 -"_s, u"15 -"_s, u"32 -"_s}));
 }
 
 // Every character one point wide, so widths count characters.
