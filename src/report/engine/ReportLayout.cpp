@@ -115,10 +115,14 @@ protected:
             extent = std::max(extent, block.top + block.height);
         const int headerLevel =
             section.m_area == Section::Area::GroupHeader ? section.m_group - 1 : -1;
-        put(section, position,
-            Placement::bodySection(height, extent, headerLevel, section.m_keepTogether,
-                                   section.m_newPageBefore),
-            blocks);
+        if (blocks.empty() && height > pageRoom() + PageBreakLogic::kTolerance &&
+            m_renderer.growth(m_run, section, position) > 0)
+            split(section, position, height, headerLevel);
+        else
+            put(section, position,
+                Placement::bodySection(height, extent, headerLevel, section.m_keepTogether,
+                                       section.m_newPageBefore),
+                blocks);
         m_cursor.bodyOnPage = true;
         if (section.m_newPageAfter)
             m_cursor.breakPending = true;
@@ -214,6 +218,90 @@ private:
         m_cursor.y = end;
     }
 
+    // The body's height on a page after the first: what the page header and the repeated
+    // group headers of the current page leave.
+    double pageRoom() const { return m_logic.bottom() - (m_cursor.bodyTop - m_reportHeaders); }
+
+    // A grown section taller than a page: placed where its ungrown self would go, then cut
+    // between lines and continued under the headers of the next page, as often as needed.
+    void split(const Section &section, int position, double height, int headerLevel)
+    {
+        const double fixedHeight = points(section.m_height);
+        if (settle(Placement::bodySection(fixedHeight, fixedHeight, headerLevel, false,
+                                          section.m_newPageBefore)) == Decision::Overflow)
+            doesNotFit(QStringLiteral("A seção '%1'").arg(section.Name()), fixedHeight, m_cursor.y);
+        PageStore::Items items;
+        m_renderer.render(m_run, section, position, m_left, 0, m_width, items);
+        double from = 0;
+        for (;;) {
+            const double room = m_logic.bottom() - m_cursor.y;
+            double to = height;
+            if (height - from > room + PageBreakLogic::kTolerance) {
+                to = cutAbove(items, from + room);
+                if (to <= from + PageBreakLogic::kTolerance) {
+                    if (m_cursor.bodyOnPage) { // not one line fits below what is there
+                        newPage();
+                        continue;
+                    }
+                    to = from + room; // a line taller than the page: cut through it
+                }
+            }
+            if (m_draw)
+                placeSlice(items, from, to);
+            m_cursor.y += to - from;
+            m_cursor.bodyOnPage = true;
+            if (to >= height)
+                return;
+            from = to;
+            newPage();
+        }
+    }
+
+    // The lowest cut at or above `limit` that passes through no text or picture.
+    double cutAbove(const PageStore::Items &items, double limit) const
+    {
+        double cut = limit;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const PageStore::Item &item : items) {
+                const auto kind = m_store.kindOf(item.style);
+                const bool whole =
+                    kind == pages::DrawItem::Kind::Text || kind == pages::DrawItem::Kind::Image;
+                if (whole && item.y < cut - PageBreakLogic::kTolerance &&
+                    item.y + item.height > cut + PageBreakLogic::kTolerance) {
+                    cut = item.y;
+                    moved = true;
+                }
+            }
+        }
+        return cut;
+    }
+
+    // The part of the section between `from` and `to` at the cursor: texts and pictures
+    // that begin in it, boxes, lines and fills cut to it.
+    void placeSlice(const PageStore::Items &items, double from, double to)
+    {
+        const double shift = m_cursor.y - from;
+        for (const PageStore::Item &item : items) {
+            const auto kind = m_store.kindOf(item.style);
+            PageStore::Item piece = item;
+            if (kind == pages::DrawItem::Kind::Text || kind == pages::DrawItem::Kind::Image) {
+                if (item.y < from - PageBreakLogic::kTolerance ||
+                    item.y >= to - PageBreakLogic::kTolerance)
+                    continue;
+            } else {
+                const double top = std::max<double>(item.y, from);
+                const double bottom = std::min<double>(item.y + item.height, to);
+                if (bottom < top || (item.height > 0 && bottom <= top))
+                    continue;
+                piece.y = float(top);
+                piece.height = float(bottom - top);
+            }
+            piece.y = float(piece.y + shift);
+            m_store.current().push_back(std::move(piece));
+        }
+    }
+
     // Placed where it stands, it would be drawn over the page footer or off the page, and on
     // a new page it would not fit either: that would be page after page without it.
     [[noreturn]] void doesNotFit(const QString &what, double height, double top) const
@@ -249,11 +337,13 @@ private:
         if (m_page == 1) {
             // The report header stands above the first page header; it counts as body, and
             // its new page after holds.
+            m_reportHeaders = 0;
             for (const Section *section : m_sections.reportHeaders()) {
                 const double before = m_cursor.y;
                 placeFixed(*section, fixed(*section, Where::PageTop));
                 const bool placed = m_cursor.y > before;
                 bodyOnPage = bodyOnPage || placed;
+                m_reportHeaders += m_cursor.y - before;
                 breakPending = breakPending || (placed && section->m_newPageAfter);
             }
         }
@@ -268,6 +358,8 @@ private:
                 placeFixed(*section, fixed(*section, Where::PageTop, level));
         }
         m_cursor.bodyTop = m_cursor.y;
+        if (m_page > 1)
+            m_reportHeaders = 0;
     }
 
     void finishPage()
@@ -297,7 +389,8 @@ private:
     std::vector<bool> m_activeGroups;
     PageCursor m_cursor;
     int m_page = 0;
-    int m_position = -1; // the record being placed, which page headers and footers show
+    double m_reportHeaders = 0; // on the first page: what the report header takes
+    int m_position = -1;        // the record being placed, which page headers and footers show
     ReportLayout::Progress m_progress;
     int m_progressFrom = 0;
     int m_progressTo = 100;

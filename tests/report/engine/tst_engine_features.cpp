@@ -181,7 +181,7 @@ private slots:
     void wrapText();
     void grownTextPushesWhatIsBelow();
     void grownSectionMovesToTheNextPage();
-    void grownSectionTallerThanAPageStops();
+    void grownSectionTallerThanAPageIsSplit();
 };
 
 void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
@@ -707,8 +707,9 @@ void tst_EngineFeatures::grownSectionMovesToTheNextPage()
     QVERIFY2(second.indexOf(u"página"_s) < second.indexOf(u"linha 9"_s), qPrintable(second));
 }
 
-// Not split across pages: the layout stops with its own error instead of looping or cutting.
-void tst_EngineFeatures::grownSectionTallerThanAPageStops()
+// Taller than a page: cut between lines, continued under the page header of each next page,
+// the section's fill cut with it; nothing lost, nothing drawn twice or below the body.
+void tst_EngineFeatures::grownSectionTallerThanAPageIsSplit()
 {
     QTemporaryDir dir;
     QJsonObject note = field(u"{V.Nome}"_s, 0, 1500);
@@ -718,12 +719,43 @@ void tst_EngineFeatures::grownSectionTallerThanAPageStops()
         QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
                                       {u"Nome"_s, engine::RowSet::String},
                                       {u"Valor"_s, engine::RowSet::Double}});
-    rows->addRow({u"A"_s, QStringList(400, u"palavra"_s).join(u'\n'), 1.0});
-    QJsonObject definition = report({section(u"details"_s, {note})});
+    QStringList words;
+    for (int i = 1; i <= 40; ++i)
+        words.append(u"palavra %1"_s.arg(i));
+    rows->addRow({u"A"_s, u"antes"_s, 1.0});
+    rows->addRow({u"A"_s, words.join(u'\n'), 2.0});
+    rows->addRow({u"A"_s, u"depois"_s, 3.0});
+    QJsonObject details = section(u"details"_s, {note});
+    details[u"background"_s] = u"#eeeeee"_s;
+    QJsonObject definition = report({section(u"pageHeader"_s, {text(u"Cabeçalho"_s, 4000)}),
+                                     details, section(u"pageFooter"_s, {text(u"Rodapé"_s)})});
     definition[u"groups"_s] = QJsonArray{};
-    const ErrObject err = errorOf([&] { layOut(dir, definition, rows); });
-    QCOMPARE(err.Number, static_cast<std::int32_t>(engine::PageOverflow));
-    QVERIFY2(err.Description.contains(u"não cabe na página"_s), qPrintable(err.Description));
+    const Laid laid = layOut(dir, definition, rows);
+    QVERIFY(laid.pages->pageCount() >= 3);
+    QStringList seen;
+    for (int i = 0; i < laid.pages->pageCount(); ++i) {
+        const pages::Page page = laid.pages->page(i);
+        const pages::DrawItem *header = itemWithText(page, u"Cabeçalho"_s);
+        const pages::DrawItem *footer = itemWithText(page, u"Rodapé"_s);
+        QVERIFY(header && footer);
+        double firstTop = 1e9;
+        for (const pages::DrawItem &item : page.items) {
+            if (&item == header || &item == footer)
+                continue;
+            // Every part stands between the page header and the page footer.
+            QVERIFY2(item.rect.top() >= header->rect.bottom() - 0.01, qPrintable(item.text));
+            QVERIFY2(item.rect.bottom() <= footer->rect.top() + 0.01, qPrintable(item.text));
+            if (item.kind == pages::DrawItem::Kind::Text) {
+                seen.append(item.text);
+                firstTop = std::min(firstTop, item.rect.top());
+            }
+        }
+        if (i > 0) // continued right under the page header, 20 points high
+            QCOMPARE(qRound(firstTop), qRound(header->rect.top() + 20));
+    }
+    QCOMPARE(seen, QStringList{u"antes"_s} + words + QStringList{u"depois"_s});
+    // It began on the first page, below the record before it.
+    QVERIFY(itemWithText(laid.pages->page(0), u"palavra 1"_s));
 }
 
 QTEST_MAIN(tst_EngineFeatures)
