@@ -43,13 +43,29 @@ INSERT INTO produtos VALUES
 
 CREATE TABLE clientes (
   id INTEGER PRIMARY KEY,
-  nome TEXT NOT NULL
+  nome TEXT NOT NULL,
+  endereco TEXT NOT NULL,
+  observacao TEXT NOT NULL
 );
 INSERT INTO clientes VALUES
-  (1, 'Padaria Pão Dourado Ltda.'), (2, 'Escritório Contábil Exato'), (3, 'Clínica São Lucas'),
-  (4, 'Colégio Monteiro Lobato'), (5, 'Transportadora Rápido Sul'), (6, 'Mercado Bom Preço'),
-  (7, 'Advocacia Nogueira & Filhos'), (8, 'Prefeitura de Boa Esperança'), (9, 'Farmácia Vida Nova'),
-  (10, 'Construtora Horizonte');
+  (1, 'Padaria Pão Dourado Ltda.', 'Rua das Palmeiras Imperiais, 1234, fundos — Jardim Botânico, Curitiba/PR, 80210-000',
+   'Entregar antes das 7h, pela porta dos fundos; a padaria abre às 6h e o recebimento fecha às 7h30.'),
+  (2, 'Escritório Contábil Exato', 'Av. Paulista, 1578, conjunto 1203 — Bela Vista, São Paulo/SP, 01310-200',
+   'Nota fiscal em nome da matriz.'),
+  (3, 'Clínica São Lucas', 'Rua Doutor Arnaldo, 455 — Cerqueira César, São Paulo/SP',
+   'Material de escritório e suprimentos de impressão para a recepção e os três consultórios; pedidos pelo setor de compras, com ordem de compra numerada.'),
+  (4, 'Colégio Monteiro Lobato', 'Rua Visconde de Sabugosa, 40 — Centro, Taubaté/SP',
+   'Compras concentradas em janeiro e julho, antes do início de cada semestre letivo.'),
+  (5, 'Transportadora Rápido Sul', 'Rodovia BR-116, km 98, galpão 3 — Distrito Industrial, Canoas/RS, 92420-000',
+   'Formulário contínuo para os manifestos de carga.'),
+  (6, 'Mercado Bom Preço', 'Praça da Matriz, 12 — Centro, Recife/PE', 'Pagamento à vista.'),
+  (7, 'Advocacia Nogueira & Filhos', 'Rua da Assembleia, 10, sala 2201 — Centro, Rio de Janeiro/RJ, 20011-901',
+   'Papel timbrado à parte; confirmar a cor do toner antes de enviar.'),
+  (8, 'Prefeitura de Boa Esperança', 'Praça Coronel José Ferreira, s/n — Centro, Boa Esperança/MG',
+   'Compras por pregão eletrônico; entrega no almoxarifado central, de segunda a sexta, das 8h às 16h.'),
+  (9, 'Farmácia Vida Nova', 'Av. Getúlio Vargas, 890 — Centro, Goiânia/GO', 'Etiquetas adesivas para a farmácia de manipulação.'),
+  (10, 'Construtora Horizonte', 'Av. Beira-Mar Norte, 3000, torre B, 14º andar — Agronômica, Florianópolis/SC, 88025-000',
+   'Plotagens e suprimentos para os canteiros de obras.');
 
 -- 360 sales over the first half of 2024, spread by simple arithmetic so the data is the
 -- same on every build.

@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace pages
 {
@@ -54,7 +56,62 @@ QRawFont pointSizedRawFont(const QFont &font)
     return *fonts.insert(key, raw);
 }
 
-TextMetrics::TextMetrics(const QFont &font) : m_font(layoutFont(font)) {}
+TextMetrics::TextMetrics(const QFont &font)
+    : m_font(layoutFont(font)),
+      m_widest(QFontMetricsF(m_font, pointDevice()).maxWidth() / kTextLayoutScale)
+{
+}
+
+QString TextMetrics::visiblePart(const QString &text, double width, Qt::Alignment alignment) const
+{
+    if (double(text.size()) * m_widest <= width)
+        return text;
+    if (!text.contains(u'\n'))
+        return visibleLine(text, width, alignment);
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = visibleLine(line, width, alignment);
+    return lines.join(u'\n');
+}
+
+QString TextMetrics::visibleLine(const QString &line, double width, Qt::Alignment alignment) const
+{
+    constexpr double kTolerance = 0.01;
+    const double full = advance(line);
+    if (full <= width + kTolerance)
+        return line;
+    // Where the box begins and ends along the whole line, as the painter would place it.
+    double from = 0;
+    if (alignment & Qt::AlignRight)
+        from = full - width;
+    else if (alignment & Qt::AlignHCenter)
+        from = (full - width) / 2;
+    const double to = from + width;
+    // Characters (graphemes: a letter with its accents) wholly inside the box are kept. The
+    // first is found by halving, so that a very long line costs a few measurements of it, and
+    // the rest are measured from there: never more than what the box shows.
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+        bounds.append(b);
+    qsizetype low = 0, high = bounds.size() - 1;
+    while (from > kTolerance && low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (advance(line.left(bounds[middle])) >= from - kTolerance)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const qsizetype begin = bounds[low];
+    const double offset = begin > 0 ? advance(line.left(begin)) : 0;
+    qsizetype end = begin;
+    for (qsizetype i = low + 1; i < bounds.size(); ++i) {
+        if (offset + advance(line.mid(begin, bounds[i] - begin)) > to + kTolerance)
+            break;
+        end = bounds[i];
+    }
+    return line.mid(begin, end - begin);
+}
 
 double TextMetrics::advance(const QString &text) const
 {

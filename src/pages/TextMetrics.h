@@ -31,9 +31,18 @@ public:
 
     double advance(const QString &text) const;
     double lineHeight() const;
+    // No character of the font is wider than this: text of n characters fits in n times it.
+    double widest() const { return m_widest; }
+    // What of `text` shows in a box `width` wide, cut at character boundaries where the box
+    // cuts it: the end for text aligned left (or justified), the beginning for text aligned
+    // right, both for centred text. Each line of text with line breaks is cut on its own.
+    QString visiblePart(const QString &text, double width, Qt::Alignment alignment) const;
 
 private:
+    QString visibleLine(const QString &line, double width, Qt::Alignment alignment) const;
+
     QFont m_font;
+    double m_widest = 0;
 };
 
 } // namespace pages

@@ -44,9 +44,9 @@ public:
     Items &current() { return m_pages.back(); }
     int pageCount() const { return static_cast<int>(m_pages.size()); }
     QSizeF pageSize() const { return m_pageSize; }
-    pages::DrawItem::Kind kindOf(int style) const
+    const pages::DrawItem &styleAt(int style) const
     {
-        return m_styles[static_cast<std::size_t>(style)].kind;
+        return m_styles[static_cast<std::size_t>(style)];
     }
     pages::Page page(int index) const;
     QString pageText(int index) const;

@@ -264,7 +264,7 @@ private:
         for (bool moved = true; moved;) {
             moved = false;
             for (const PageStore::Item &item : items) {
-                const auto kind = m_store.kindOf(item.style);
+                const auto kind = m_store.styleAt(item.style).kind;
                 const bool whole =
                     kind == pages::DrawItem::Kind::Text || kind == pages::DrawItem::Kind::Image;
                 if (whole && item.y < cut - PageBreakLogic::kTolerance &&
@@ -283,7 +283,7 @@ private:
     {
         const double shift = m_cursor.y - from;
         for (const PageStore::Item &item : items) {
-            const auto kind = m_store.kindOf(item.style);
+            const auto kind = m_store.styleAt(item.style).kind;
             PageStore::Item piece = item;
             if (kind == pages::DrawItem::Kind::Text || kind == pages::DrawItem::Kind::Image) {
                 if (item.y < from - PageBreakLogic::kTolerance ||

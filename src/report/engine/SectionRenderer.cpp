@@ -146,7 +146,8 @@ double SectionRenderer::growth(ReportRun &run, const Section &section, int posit
 }
 
 // Growing objects wrap their text in their width and grow by whole lines; the objects whose
-// top is at or below a grown object's original bottom move down by its growth, and the
+// top is at or below a grown object's original bottom move down by its growth (and by what
+// moved the grown object itself), and the
 // section grows by the most any object moved or grew. Page headers and footers keep their
 // height.
 const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section &section,
@@ -200,14 +201,23 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
         const double needed = double(made->lines[at].size()) * made->lineHeights[at];
         growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));
     }
-    i = 0;
-    for (const auto &object : objects) {
-        const std::size_t at = i++;
-        std::size_t g = 0;
-        for (const auto &grower : objects) {
-            const std::size_t by = g++;
+    // Top to bottom, so that what a grown object pushes down it pushes from where the object
+    // itself was pushed to: a grown object below a grown object moves by the sum of both.
+    std::vector<const ReportObject *> list;
+    for (const auto &object : objects)
+        list.push_back(object.get());
+    std::vector<std::size_t> byTop(n);
+    for (std::size_t k = 0; k < n; ++k)
+        byTop[k] = k;
+    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) {
+        return list[a]->m_rect.top() < list[b]->m_rect.top();
+    });
+    for (std::size_t at : byTop) {
+        const ReportObject *object = list[at];
+        for (std::size_t by = 0; by < n; ++by) {
+            const ReportObject *grower = list[by];
             if (by != at && growthOf[by] > 0 && object->m_rect.top() >= grower->m_rect.bottom() + 1)
-                made->shifts[at] = std::max(made->shifts[at], growthOf[by]);
+                made->shifts[at] = std::max(made->shifts[at], made->shifts[by] + growthOf[by]);
         }
         made->extra = std::max(made->extra, made->shifts[at] + growthOf[at]);
     }
@@ -310,7 +320,20 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section,
         if (item.text.isEmpty())
             return;
     }
+    if (!item.text.isEmpty())
+        item.text = visiblePart(item);
     out.push_back(std::move(item));
+}
+
+QString SectionRenderer::visiblePart(const PageStore::Item &item)
+{
+    const auto style = static_cast<std::size_t>(item.style);
+    if (m_metrics.size() <= style)
+        m_metrics.resize(style + 1);
+    if (!m_metrics[style])
+        m_metrics[style] = std::make_unique<pages::TextMetrics>(m_store.styleAt(item.style).font);
+    return m_metrics[style]->visiblePart(item.text, item.width,
+                                         Qt::Alignment(m_store.styleAt(item.style).alignment));
 }
 
 QString SectionRenderer::fieldText(ReportRun &run, const Section &section,

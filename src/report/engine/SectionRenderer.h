@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageStore.h"
+#include "pages/TextMetrics.h"
 
 #include <QDateTime>
 
@@ -80,6 +81,9 @@ private:
     int activeCondition(ReportRun &run, const ReportObject &object, int position);
     QVariant rangeSummary(ReportRun &run, const Section &section, const ReportObject &object,
                           int position);
+    // What of an item's text shows in its box: text that does not grow is cut at whole
+    // characters, so that the page's text (and a PDF's text layer) holds only what is seen.
+    QString visiblePart(const PageStore::Item &item);
 
     PageStore &m_store;
     QDateTime m_printTime;
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<Plan> m_plan; // the last one worked out, as the paginator asks before drawing
     const ReportRun *m_mainRun = nullptr;
     PageRecords m_pageRecords;
+    std::vector<std::unique_ptr<pages::TextMetrics>> m_metrics; // by style, made when needed
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "pages/TextMetrics.h"
 #include <QImage>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -177,9 +178,12 @@ private slots:
     void groupsOrderedByTotal_data();
     void groupsOrderedByTotal();
     void topGroupsWithinOuterGroups();
+    void textCutAtTheBox_data();
+    void textCutAtTheBox();
     void wrapText_data();
     void wrapText();
     void grownTextPushesWhatIsBelow();
+    void grownObjectsPushInChain();
     void grownSectionMovesToTheNextPage();
     void grownSectionTallerThanAPageIsSplit();
 };
@@ -589,6 +593,59 @@ void tst_EngineFeatures::topGroupsWithinOuterGroups()
     QCOMPARE(lines.totals, (QStringList{u"16 -"_s, u"15 -"_s, u"32 -"_s}));
 }
 
+// Text that does not grow keeps only the whole characters its box shows: the start for text
+// aligned left, the end for text aligned right, the middle for centred text; a letter with a
+// combining accent is one character.
+void tst_EngineFeatures::textCutAtTheBox_data()
+{
+    QTest::addColumn<QString>("align");
+    QTest::addColumn<QString>("value");
+    const QString money = u"R$ 309.157.220.310,20"_s;
+    const QString accents = u"Sa\u0301o Jose\u0301 do Rio Pre\u0302to, Sa\u0303o Paulo"_s;
+    QTest::newRow("left") << u"left"_s << money;
+    QTest::newRow("right") << u"right"_s << money;
+    QTest::newRow("centre") << u"center"_s << money;
+    QTest::newRow("justify") << u"justify"_s << money;
+    QTest::newRow("combining accents, right") << u"right"_s << accents;
+    QTest::newRow("combining accents, left") << u"left"_s << accents;
+    QTest::newRow("fits") << u"right"_s << u"R$ 1"_s;
+}
+
+void tst_EngineFeatures::textCutAtTheBox()
+{
+    QFETCH(QString, align);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    QJsonObject object = text(value, 0, 1000); // 50 points
+    object[u"align"_s] = align;
+    QJsonObject definition = report({section(u"details"_s, {object})});
+    definition[u"groups"_s] = QJsonArray{};
+    const Laid laid = layOut(dir, definition, signedSales());
+    const pages::Page page = laid.pages->page(0);
+    const pages::DrawItem &item = page.items.front();
+    const pages::TextMetrics metrics(item.font);
+    const QString shown = item.text;
+    QVERIFY2(metrics.advance(shown) <= 50.01, qPrintable(shown));
+    const qsizetype at = value.indexOf(shown);
+    QVERIFY2(!shown.isEmpty() && at >= 0, qPrintable(shown));
+    if (align == u"right"_s)
+        QCOMPARE(at + shown.size(), value.size());
+    else if (align == u"left"_s || align == u"justify"_s)
+        QCOMPARE(at, 0);
+    else
+        QVERIFY(at > 0 && at + shown.size() < value.size());
+    // A combining accent stays with its letter.
+    QVERIFY(!shown.front().isMark());
+    if (at + shown.size() < value.size())
+        QVERIFY(!value.at(at + shown.size()).isMark());
+    // Not one more character would fit.
+    if (shown != value && align == u"left"_s) {
+        QTextBoundaryFinder next(QTextBoundaryFinder::Grapheme, value);
+        next.setPosition(shown.size());
+        QVERIFY(metrics.advance(value.left(next.toNextBoundary())) > 50);
+    }
+}
+
 // Every character one point wide, so widths count characters.
 void tst_EngineFeatures::wrapText_data()
 {
@@ -676,6 +733,42 @@ void tst_EngineFeatures::grownTextPushesWhatIsBelow()
     QCOMPARE(qRound(besides[1]->rect.top()), qRound(top + 35 + growth));
     QCOMPARE(qRound(belows[1]->rect.top()),
              qRound(top + 35 + growth + 16)); // "Rua B" fits: no growth
+}
+
+// A grown object that was itself pushed down pushes what is below it from its new place: the
+// rule under both ends below the second text's last line, not across it.
+void tst_EngineFeatures::grownObjectsPushInChain()
+{
+    QTemporaryDir dir;
+    QJsonObject first = field(u"{V.Nome}"_s, 0, 1200);
+    first[u"canGrow"_s] = true;
+    first[u"format"_s] = QString();
+    QJsonObject second = field(u"{V.Regiao}"_s, 0, 1200);
+    second[u"canGrow"_s] = true;
+    second[u"y"_s] = 320;
+    QJsonObject rule{{u"type"_s, u"line"_s}, {u"x"_s, 0},      {u"y"_s, 640},
+                     {u"width"_s, 1200},     {u"height"_s, 0}, {u"lineWidth"_s, 1}};
+    auto rows = std::make_shared<engine::RowSet>(
+        QList<engine::RowSet::Column>{{u"Regiao"_s, engine::RowSet::String},
+                                      {u"Nome"_s, engine::RowSet::String},
+                                      {u"Valor"_s, engine::RowSet::Double}});
+    rows->addRow({u"um dois três quatro cinco seis sete oito"_s,
+                  u"Rua das Palmeiras Imperiais, 1234, fundos"_s, 1.0});
+    QJsonObject details = section(u"details"_s, {first, second, rule});
+    details[u"height"_s] = 700;
+    QJsonObject definition = report({details});
+    definition[u"groups"_s] = QJsonArray{};
+    const Laid laid = layOut(dir, definition, rows);
+    const pages::Page page = laid.pages->page(0);
+    double lastText = 0, ruleTop = -1;
+    for (const pages::DrawItem &item : page.items) {
+        if (item.kind == pages::DrawItem::Kind::Text)
+            lastText = std::max(lastText, double(item.rect.bottom()));
+        else if (item.kind == pages::DrawItem::Kind::Line)
+            ruleTop = item.rect.top();
+    }
+    QVERIFY(itemWithText(page, u"oito"_s) || laid.texts[0].contains(u"oito"_s));
+    QVERIFY2(ruleTop >= lastText - 0.01, qPrintable(u"%1 < %2"_s.arg(ruleTop).arg(lastText)));
 }
 
 // Nine sections of 20 points fit under the page header; the eighth grows past the page's
