@@ -9,6 +9,8 @@
 
 #include "pages/TextMetrics.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace engine
@@ -327,6 +329,12 @@ void SectionRenderer::renderObject(ReportRun &run, const Section &section,
 
 QString SectionRenderer::visiblePart(const PageStore::Item &item)
 {
+    // Without a GUI application there are no fonts to measure with: a program that only
+    // reads the pages' texts gets them whole.
+    static const bool canMeasure =
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (!canMeasure)
+        return item.text;
     const auto style = static_cast<std::size_t>(item.style);
     if (m_metrics.size() <= style)
         m_metrics.resize(style + 1);
