@@ -19,6 +19,9 @@ public:
 
     virtual int pageCount() const = 0;
     virtual bool isComplete() const { return true; }
+    // Blocks until the source has every page; for a source that lays pages out on a thread of
+    // its own (one that reads on when asked has them all at once).
+    virtual void waitUntilComplete() {}
     virtual QSizeF pageSize(int index) const = 0;
     virtual Page page(int index) const = 0;
     virtual QString pageText(int index) const { return page(index).text; }

@@ -46,6 +46,14 @@ bool RelViewer::ViewReport()
         m_viewer->setSource(nullptr);
         return true;
     }
+    // The pages in view may still be coming, read from the report the prompt is about to
+    // change: they are finished first.
+    if (const std::shared_ptr<engine::LaidOutReport> laid = m_laid.lock()) {
+        const platform::MousePointer previous = platform::mousePointer();
+        platform::setMousePointer(platform::MousePointer::Hourglass);
+        laid->waitUntilComplete();
+        platform::setMousePointer(previous);
+    }
     if (!parametros::perguntar(*m_report, window()))
         return false;
     m_viewer->setDocumentTitle(window()->windowTitle());
@@ -72,7 +80,12 @@ bool RelViewer::ViewReport()
     const engine::Interruption interruption(
         cancelled, [&] { return onProgress(std::max(progress.value(), 0)); });
     try {
-        m_viewer->setSource(std::make_shared<engine::LaidOutReport>(m_report, nullptr, onProgress));
+        // The data is read under the progress dialog; the pages follow in the background, the
+        // first one shown as soon as it is laid out.
+        auto laid = std::make_shared<engine::LaidOutReport>(
+            m_report, nullptr, onProgress, engine::LaidOutReport::Pages::InBackground);
+        m_laid = laid;
+        m_viewer->setSource(std::move(laid));
         // The data exports read the report's records themselves, without its pages.
         const std::shared_ptr<engine::Report> report = m_report;
         m_viewer->setDataRowsProvider([report] { return exports::reportData(*report); });

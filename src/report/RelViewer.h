@@ -6,8 +6,9 @@
 
 namespace engine
 {
+class LaidOutReport;
 class Report;
-}
+} // namespace engine
 namespace viewer
 {
 class PageViewer;
@@ -36,4 +37,5 @@ public:
 private:
     std::shared_ptr<engine::Report> m_report;
     viewer::PageViewer *m_viewer = nullptr;
+    std::weak_ptr<engine::LaidOutReport> m_laid; // the pages in view
 };

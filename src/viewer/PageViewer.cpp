@@ -248,11 +248,14 @@ void PageViewer::setSource(std::shared_ptr<pages::PageSource> source)
         pages::PageSource *raw = m_source.get();
         connect(raw, &pages::PageSource::pageCountChanged, this, [this] {
             m_area->takeNewPages();
+            if (!m_source->isComplete())
+                takeGroups(); // the tree follows the pages as they come
             updateActions();
         });
         connect(raw, &pages::PageSource::finished, this, [this] {
             m_area->takeNewPages();
             takeGroups();
+            updateActions(); // the page box loses its "…"
         });
         connect(raw, &pages::PageSource::reset, this, &PageViewer::sourceReset);
         // Queued: the source may find out while a page is being painted.
@@ -348,11 +351,25 @@ bool PageViewer::find(const QString &text, int direction)
     return true;
 }
 
+// Printing and exports take every page: a source still laying pages out is waited for.
+void PageViewer::waitForEveryPage()
+{
+    if (!m_source || m_source->isComplete())
+        return;
+    const platform::MousePointer previous = platform::mousePointer();
+    platform::setMousePointer(platform::MousePointer::Hourglass);
+    m_source->waitUntilComplete();
+    platform::setMousePointer(previous);
+    m_area->takeNewPages();
+    updateActions();
+}
+
 void PageViewer::print()
 {
     if (!m_source || pageCount() == 0)
         return;
     const std::shared_ptr<pages::PageSource> source = m_source; // held while the job runs
+    waitForEveryPage();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title.isEmpty() ? QStringLiteral("Relatório") : m_title);
     if (!ViewerDialogs::current().askPrint(printer, pageCount(), currentPage(), this))
@@ -434,6 +451,7 @@ bool PageViewer::exportTo(const QString &path, const QString &type)
     pages::ExportResult result = pages::ExportResult::failure(QString());
     modErros::Show(kModulo, QStringLiteral("exportTo()"), [&] {
         JobFeedback job(QStringLiteral("Exportando…"), this);
+        source->waitUntilComplete();
         if (type == kTypeLayout)
             result = exports::writeXlsxLayout(*source, path, job.progress());
         else if (type == kTypeLines)
@@ -461,6 +479,7 @@ bool PageViewer::exportPdfTo(const QString &path)
     pages::ExportResult result = pages::ExportResult::failure(QString());
     modErros::Show(kModulo, QStringLiteral("exportPdf()"), [&] {
         JobFeedback job(QStringLiteral("Exportando para PDF…"), this);
+        source->waitUntilComplete();
         pages::PdfOptions options;
         options.title = m_title;
         result = pages::writePdf(*source, path, job.progress(), options);
@@ -518,7 +537,7 @@ void PageViewer::updateActions()
     m_actions.zoomOut->setEnabled(zoomFactor() > kMinZoom + 0.005);
     m_actions.fitWidth->setChecked(zoomMode() == ZoomMode::FitWidth);
     m_actions.fitPage->setChecked(zoomMode() == ZoomMode::FitPage);
-    m_toolBar->showPage(current, count);
+    m_toolBar->showPage(current, count, m_source && !m_source->isComplete());
     m_toolBar->showZoom(zoomMode(), zoomFactor());
 }
 

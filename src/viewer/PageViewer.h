@@ -81,6 +81,7 @@ private:
     void readSettings();
     void writeSettings() const;
     void takeGroups();
+    void waitForEveryPage();
     void updateGroupPane();
     void updateActions();
     void sourceReset();

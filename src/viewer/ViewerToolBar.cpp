@@ -77,7 +77,8 @@ ViewerToolBar::ViewerToolBar(const ViewerActions &actions, QWidget *parent)
     }
 
     connect(m_pageBox, &QLineEdit::returnPressed, this, &ViewerToolBar::takeTypedPage);
-    connect(m_pageBox, &QLineEdit::editingFinished, this, [this] { showPage(m_index, m_count); });
+    connect(m_pageBox, &QLineEdit::editingFinished, this,
+            [this] { showPage(m_index, m_count, m_more); });
     connect(m_zoomBox, &QComboBox::activated, this, [this](int item) {
         if (item == kFitWidthItem)
             emit zoomRequested(ZoomMode::FitWidth, 1.0);
@@ -102,7 +103,7 @@ void ViewerToolBar::takeTypedPage()
     const int number = typedPageNumber(m_pageBox->text());
     if (number > 0 && m_count > 0)
         emit pageRequested(std::clamp(number, 1, m_count) - 1);
-    showPage(m_index, m_count); // a wrong entry gives way to the page in view
+    showPage(m_index, m_count, m_more); // a wrong entry gives way to the page in view
     m_pageBox->selectAll();
 }
 
@@ -130,12 +131,16 @@ void ViewerToolBar::editPage()
     m_pageBox->selectAll();
 }
 
-void ViewerToolBar::showPage(int index, int count)
+void ViewerToolBar::showPage(int index, int count, bool more)
 {
     m_index = index;
     m_count = count;
-    const QString text =
-        count > 0 ? QStringLiteral("%1 de %2").arg(index + 1).arg(count) : QString();
+    m_more = more;
+    const QString text = count > 0 ? QStringLiteral("%1 de %2%3")
+                                         .arg(index + 1)
+                                         .arg(count)
+                                         .arg(more ? QStringLiteral("…") : QString())
+                                   : QString();
     if (!m_pageBox->hasFocus() || !m_pageBox->isModified())
         m_pageBox->setText(text);
     m_pageBox->setModified(false);

@@ -21,7 +21,8 @@ class ViewerToolBar final : public QToolBar
 public:
     ViewerToolBar(const ViewerActions &actions, QWidget *parent = nullptr);
 
-    void showPage(int index, int count);
+    // `more`: the source is still laying pages out, so the count may grow.
+    void showPage(int index, int count, bool more = false);
     void showZoom(ZoomMode mode, double factor);
     // Puts the keyboard in the page box, its text selected for typing over.
     void editPage();
@@ -41,6 +42,7 @@ private:
     QComboBox *m_zoomBox;
     int m_index = 0;
     int m_count = 0;
+    bool m_more = false;
 };
 
 } // namespace viewer

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(previews.size(), 2);
         QCOMPARE(previews.first()->windowTitle(),
                  u"Relatório: '"_s + path + u"' - ZV Vadared ev Erudadaza"_s);
-        QVERIFY(previews.first()->relViewer->pageViewer()->pageCount() > 1);
+        QTRY_VERIFY(previews.first()->relViewer->pageViewer()->pageCount() > 1);
 
         // Closing the main window leaves the previews open.
         w.close();
@@ -163,6 +163,7 @@ private slots:
         w.cmdVisualizar_Click();
         viewer::PageViewer *preview =
             visibleWindows<frmMotorRelViewer>().first()->relViewer->pageViewer();
+        QTRY_VERIFY(preview->pageCount() > 0); // the pages follow in the background
 
         dialogs.type = u"CSV, só os dados (*.csv)"_s;
         dialogs.path = dir.filePath(u"vendas"_s); // the extension comes from the type
@@ -219,7 +220,7 @@ private slots:
             1500.5);
         QCOMPARE(report->ParameterFields().GetItemByName(u"DataInicial"_s)->CurrentValue().toDate(),
                  QDate(2024, 1, 1));
-        QVERIFY(previews.first()->relViewer->pageViewer()->pageCount() >= 1);
+        QTRY_VERIFY(previews.first()->relViewer->pageViewer()->pageCount() >= 1);
     }
 
     void badNumberKeepsTheDialogOpen()

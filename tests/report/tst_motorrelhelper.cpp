@@ -408,7 +408,7 @@ private slots:
         QVERIFY(first->parentWidget() == nullptr);
         QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
         QCOMPARE(first->relViewer->geometry(), first->rect());
-        QVERIFY(first->relViewer->pageViewer()->pageCount() >= 1);
+        QTRY_VERIFY(first->relViewer->pageViewer()->pageCount() >= 1);
 
         first->resize(500, 320);
         QCOMPARE(first->relViewer->geometry(), QRect(0, 0, 500, 320));

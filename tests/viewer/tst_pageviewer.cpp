@@ -337,8 +337,12 @@ void TestPageViewer::growingSourceKeepsThePosition()
     QCOMPARE(viewer->currentPage(), 3);
     QCOMPARE(viewer->pageCount(), 5000);
     QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
-             QStringLiteral("4 de 5000"));
+             QStringLiteral("4 de 5000…")); // more to come
     QVERIFY(viewer->findChild<QAction *>(QStringLiteral("lastPage"))->isEnabled());
+    source->m_complete = true;
+    emit source->finished();
+    QCOMPARE(viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"))->text(),
+             QStringLiteral("4 de 5000"));
 }
 
 void TestPageViewer::failingPageIsShownBlank()

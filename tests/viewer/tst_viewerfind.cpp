@@ -38,6 +38,7 @@ private slots:
     void groupClickJumps_data();
     void groupClickJumps();
     void groupsArrivingLater();
+    void progressiveSourceFollowed();
 
 private:
     static std::shared_ptr<FakeSource> withNeedles();
@@ -309,6 +310,33 @@ void TestViewerFind::groupsArrivingLater()
     emit source->finished();
     QVERIFY(pane->isVisible());
     QCOMPARE(pane->topLevelItemCount(), 1);
+}
+
+// Pages laid out in the background: the page box says more are coming, and the group tree
+// and find take in each page as it arrives.
+void TestViewerFind::progressiveSourceFollowed()
+{
+    auto source = std::make_shared<FakeSource>(1);
+    source->m_complete = false;
+    source->m_groups = {{QStringLiteral("Região Sul"), 0, 0}};
+    auto viewer = showViewer(source, atActualSize);
+    QVERIFY(viewer);
+    auto *box = viewer->findChild<QLineEdit *>(QStringLiteral("pageBox"));
+    auto *pane = viewer->findChild<QTreeWidget *>(QStringLiteral("groupPane"));
+    QCOMPARE(box->text(), QStringLiteral("1 de 1…"));
+    QCOMPARE(pane->topLevelItemCount(), 1);
+
+    source->m_extra[5] = {QStringLiteral("uma agulha no palheiro")};
+    source->m_groups.append({QStringLiteral("Região Norte"), 0, 5});
+    source->grow(6);
+    QCOMPARE(box->text(), QStringLiteral("1 de 6…"));
+    QCOMPARE(pane->topLevelItemCount(), 2);
+    QVERIFY(viewer->findNext(QStringLiteral("agulha")));
+    QCOMPARE(viewer->currentPage(), 5);
+
+    source->m_complete = true;
+    emit source->finished();
+    QCOMPARE(box->text(), QStringLiteral("6 de 6"));
 }
 
 QTEST_MAIN(TestViewerFind)

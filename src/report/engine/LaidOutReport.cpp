@@ -3,6 +3,8 @@
 #include "PageStore.h"
 #include "Report.h"
 #include "ReportLayout.h"
+#include "ReportRun.h"
+#include "formula/Interruption.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,12 +13,15 @@ namespace engine
 {
 
 LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent,
-                             const std::function<bool(int percent)> &progress)
-    : pages::PageSource(parent), m_report(std::move(report))
+                             const std::function<bool(int percent)> &progress, Pages pages)
+    : pages::PageSource(parent), m_report(std::move(report)), m_mode(pages)
 {
     if (!m_report)
         raise(InvalidArgument, QStringLiteral("Nenhum relatório foi dado para visualizar."));
-    build(*m_report, progress);
+    if (m_mode == Pages::InBackground)
+        startInBackground(progress);
+    else
+        build(*m_report, progress);
 }
 
 LaidOutReport::LaidOutReport(const Report &report, std::nullptr_t)
@@ -24,7 +29,10 @@ LaidOutReport::LaidOutReport(const Report &report, std::nullptr_t)
     build(report);
 }
 
-LaidOutReport::~LaidOutReport() = default;
+LaidOutReport::~LaidOutReport()
+{
+    stop();
+}
 
 std::unique_ptr<LaidOutReport> LaidOutReport::layOut(const Report &report)
 {
@@ -36,8 +44,86 @@ void LaidOutReport::build(const Report &report, const std::function<bool(int per
     const QDateTime now = QDateTime::currentDateTime();
     ReportLayout::Result result = ReportLayout::layOut(report, now, progress);
     m_pages = std::move(result.pages);
-    m_groups = std::move(result.groups);
     m_printTime = now;
+}
+
+// The data is read here, where a failure can still be raised to the caller and a progress
+// dialog can show; the pages are placed on the worker, which has its own Interruption scope
+// so that stop() can end it at the next record or formula.
+void LaidOutReport::startInBackground(const std::function<bool(int percent)> &progress)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (progress && !progress(0))
+        Interruption::raiseCancelled();
+    std::unique_ptr<ReportRun> run = ReportLayout::prepare(*m_report, now);
+    auto store = std::make_unique<PageStore>(ReportLayout::pageSize(*m_report));
+    store->onFinished([this](int pages) { announce(pages); });
+    m_pages = std::move(store);
+    m_run = std::move(run);
+    m_printTime = now;
+    m_stop = false;
+    m_complete = false;
+    m_sinceAnnounced.invalidate();
+    m_worker = std::thread([this, now] {
+        const Interruption scope(m_stop);
+        QString failure;
+        try {
+            ReportLayout::paginate(*m_report, *m_run, *m_pages, now);
+        } catch (const ErrRaised &raised) {
+            if (raised.err().Number != Cancelled)
+                failure = QStringLiteral("O relatório parou de ser paginado depois da página "
+                                         "%1: %2")
+                              .arg(m_pages->pageCount())
+                              .arg(raised.err().Description);
+            m_pages->finish(); // what was laid out stays readable
+        } catch (const std::exception &e) {
+            failure = QStringLiteral("O relatório parou de ser paginado: %1")
+                          .arg(QString::fromLocal8Bit(e.what()));
+            m_pages->finish();
+        }
+        m_complete = true;
+        if (m_stop)
+            return; // going away: no one to tell
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure] {
+                emit pageCountChanged(pageCount());
+                if (!failure.isEmpty())
+                    emit sourceFailed(failure);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// On the worker: the first page at once, then a few times a second, so that the viewer
+// follows without being flooded.
+void LaidOutReport::announce(int pages)
+{
+    constexpr int kInterval = 250; // ms
+    if (m_sinceAnnounced.isValid() && m_sinceAnnounced.elapsed() < kInterval)
+        return;
+    m_sinceAnnounced.start();
+    QMetaObject::invokeMethod(
+        this, [this, pages] { emit pageCountChanged(pages); }, Qt::QueuedConnection);
+}
+
+void LaidOutReport::stop()
+{
+    m_stop = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void LaidOutReport::waitUntilComplete()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+QList<pages::GroupEntry> LaidOutReport::groups() const
+{
+    return m_pages ? m_pages->groups() : QList<pages::GroupEntry>();
 }
 
 QStringList LaidOutReport::inputFiles() const
@@ -81,6 +167,20 @@ void LaidOutReport::refresh()
 {
     if (!m_report)
         return;
+    if (m_mode == Pages::InBackground) {
+        stop();
+        // Until the new data is read the old pages stay; a failure to read leaves them.
+        std::unique_ptr<PageStore> previous = std::move(m_pages);
+        try {
+            startInBackground({});
+        } catch (...) {
+            m_pages = std::move(previous);
+            throw;
+        }
+        emit reset();
+        emit pageCountChanged(pageCount());
+        return;
+    }
     build(*m_report);
     emit reset();
     emit pageCountChanged(pageCount());

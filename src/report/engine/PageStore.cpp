@@ -13,19 +13,63 @@ pages::DrawItem PageStore::drawItem(const Item &item) const
     return d;
 }
 
+void PageStore::newPage()
+{
+    int finished = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        finished = static_cast<int>(m_pages.size());
+        m_pages.emplace_back();
+    }
+    publish(finished);
+}
+
+void PageStore::finish()
+{
+    publish(static_cast<int>(m_pages.size()));
+}
+
+void PageStore::publish(int finished)
+{
+    if (finished == m_finished.load(std::memory_order_relaxed))
+        return;
+    m_finished.store(finished, std::memory_order_release);
+    if (m_heard)
+        m_heard(finished);
+}
+
+void PageStore::addGroup(const pages::GroupEntry &entry)
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_groups.append(entry);
+}
+
+QList<pages::GroupEntry> PageStore::groups() const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return m_groups;
+}
+
 pages::Page PageStore::page(int index) const
 {
+    const std::lock_guard<std::mutex> lock(m_lock);
     pages::Page page;
     page.size = m_pageSize;
     const Items &items = m_pages[index];
     page.items.reserve(items.size());
     for (const Item &item : items)
         page.items.push_back(drawItem(item));
-    page.text = pageText(index);
+    page.text = textOf(index);
     return page;
 }
 
 QString PageStore::pageText(int index) const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return textOf(index);
+}
+
+QString PageStore::textOf(int index) const
 {
     // Texts in reading order: rows by their top, then left to right.
     std::vector<const Item *> texts;

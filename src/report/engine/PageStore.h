@@ -3,9 +3,13 @@
 #include "pages/Page.h"
 
 #include <QHash>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 namespace engine
@@ -13,6 +17,10 @@ namespace engine
 
 // Laid-out pages kept compact: each item holds its place, its text and the number of a
 // shared style (font, colours, picture), so memory follows the pages, not the styles.
+//
+// One thread lays the pages out (style(), newPage(), current(), finish()); any other may read
+// the pages finished so far (pageCount(), page(), pageText(), groups()) meanwhile. A page is
+// finished when the next one begins, or at finish().
 class PageStore final
 {
 public:
@@ -34,15 +42,26 @@ public:
         const auto it = m_styleOf.constFind(key);
         if (it != m_styleOf.cend())
             return *it;
+        pages::DrawItem made = make();
+        const std::lock_guard<std::mutex> lock(m_lock);
         const int index = static_cast<int>(m_styles.size());
-        m_styles.push_back(make());
+        m_styles.push_back(std::move(made));
         m_styleOf.insert(key, index);
         return index;
     }
 
-    void newPage() { m_pages.emplace_back(); }
+    // Finishes the page being laid out, if any, and begins the next.
+    void newPage();
+    // The page being laid out, for the thread laying out only.
     Items &current() { return m_pages.back(); }
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // Every page is finished: the layout is over.
+    void finish();
+    // Told, on the laying-out thread, how many pages are finished each time one is.
+    void onFinished(std::function<void(int)> heard) { m_heard = std::move(heard); }
+    // The finished pages.
+    int pageCount() const { return m_finished.load(std::memory_order_acquire); }
+    void addGroup(const pages::GroupEntry &entry);
+    QList<pages::GroupEntry> groups() const;
     QSizeF pageSize() const { return m_pageSize; }
     const pages::DrawItem &styleAt(int style) const
     {
@@ -54,10 +73,18 @@ public:
 private:
     pages::DrawItem drawItem(const Item &item) const;
 
+    void publish(int finished);
+    QString textOf(int index) const;
+
     QSizeF m_pageSize; // points
     std::vector<pages::DrawItem> m_styles;
     QHash<const void *, int> m_styleOf;
     std::vector<Items> m_pages;
+    QList<pages::GroupEntry> m_groups;
+    std::atomic<int> m_finished{0};
+    std::function<void(int)> m_heard;
+    // Held by readers, and by the laying-out thread whenever it moves what readers may see.
+    mutable std::mutex m_lock;
 };
 
 } // namespace engine

@@ -74,7 +74,6 @@ public:
     }
 
     int pageCount() const { return m_page; }
-    QList<pages::GroupEntry> groups;
 
     // Reports this pass's records as the share [from, to] of the whole work.
     void reportProgress(const ReportLayout::Progress &progress, int from, int to)
@@ -90,11 +89,13 @@ protected:
         m_position = position;
         settle(groupStartAt(level, position));
         m_activeGroups[level] = true;
+        if (!m_draw)
+            return;
         pages::GroupEntry entry;
         entry.title = m_run.groupName(level, m_run.groupInstance(position, level));
         entry.level = level;
         entry.pageIndex = m_page - 1;
-        groups.append(entry);
+        m_store.addGroup(entry);
     }
 
     void groupEnd(int level) override { m_activeGroups[level] = false; }
@@ -410,28 +411,45 @@ private:
 
 } // namespace
 
-ReportLayout::Result ReportLayout::layOut(const Report &report, const QDateTime &printTime,
-                                          const Progress &progress)
+QSizeF ReportLayout::pageSize(const Report &report)
 {
     const PageSetup &setup = report.m_page;
-    const QSizeF pageSize(setup.size.width() / 20.0, setup.size.height() / 20.0);
-    ReportRun run(report, printTime);
-    run.prepare();
-    run.analyse(run.order());
+    return {setup.size.width() / 20.0, setup.size.height() / 20.0};
+}
+
+std::unique_ptr<ReportRun> ReportLayout::prepare(const Report &report, const QDateTime &printTime)
+{
+    auto run = std::make_unique<ReportRun>(report, printTime);
+    run->prepare();
+    run->analyse(run->order());
+    return run;
+}
+
+void ReportLayout::paginate(const Report &report, ReportRun &run, PageStore &store,
+                            const QDateTime &printTime, const Progress &progress)
+{
     int totalPages = 0;
     if (run.usesTotalPageCount()) {
-        PageStore counting(pageSize);
+        PageStore counting(store.pageSize());
         Paginator pass(report, run, counting, printTime, 0, false);
         pass.reportProgress(progress, 0, 50);
         pass.run();
         totalPages = pass.pageCount();
     }
-    Result result;
-    result.pages = std::make_unique<PageStore>(pageSize);
-    Paginator pass(report, run, *result.pages, printTime, totalPages, true);
+    Paginator pass(report, run, store, printTime, totalPages, true);
     pass.reportProgress(progress, run.usesTotalPageCount() ? 50 : 0, 100);
     pass.run();
-    result.groups = pass.groups;
+    store.finish();
+}
+
+ReportLayout::Result ReportLayout::layOut(const Report &report, const QDateTime &printTime,
+                                          const Progress &progress)
+{
+    const std::unique_ptr<ReportRun> run = prepare(report, printTime);
+    Result result;
+    result.pages = std::make_unique<PageStore>(pageSize(report));
+    paginate(report, *run, *result.pages, printTime, progress);
+    result.groups = result.pages->groups();
     return result;
 }
 
