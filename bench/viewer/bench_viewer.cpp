@@ -162,8 +162,10 @@ int openAndPaint(const QString &path, const QString &png)
     std::shared_ptr<pages::PageSource> source;
     try {
         if (path.right(4).toLower() == QLatin1String(".rpt"))
-            source =
-                std::make_shared<engine::LaidOutReport>(engine::Application().OpenReport(path));
+            // As the preview does: the data read now, the pages laid out in the background.
+            source = std::make_shared<engine::LaidOutReport>(
+                engine::Application().OpenReport(path), nullptr, std::function<bool(int)>(),
+                engine::LaidOutReport::Pages::InBackground);
         else
             source = folha::TextReportSource::open(path);
     } catch (const ErrRaised &raised) {
@@ -179,6 +181,15 @@ int openAndPaint(const QString &path, const QString &png)
     PaintWatch watch(view.pageArea()->viewport());
     watch.arm(timer);
     view.show();
+    if (source->pageCount() == 0) { // the window is up; its first page is still being laid out
+        QEventLoop loop;
+        QObject::connect(source.get(), &pages::PageSource::pageCountChanged, &loop,
+                         &QEventLoop::quit);
+        QObject::connect(source.get(), &pages::PageSource::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        watch.arm(timer);
+        view.pageArea()->viewport()->update();
+    }
     const double first = watch.wait();
     const qsizetype firstItems = view.pageArea()->page(0).items.size();
     if (first < 0 || firstItems == 0) {

@@ -112,9 +112,9 @@ void tst_EngineBackground::failureKeepsWhatWasLaidOut()
     QJsonObject definition = baseReport();
     QJsonArray sections = definition[u"sections"_s].toArray();
     sections.removeLast();
-    sections[2] = section(u"details"_s,
-                          {field(u"{V.Nome}"_s),
-                           field(u"if RecordNumber = 700 then {V.Valor} / 0 else 1"_s, 4000)});
+    sections[2] =
+        section(u"details"_s, {field(u"{V.Nome}"_s),
+                               field(u"if RecordNumber = 700 then {V.Valor} / 0 else 1"_s, 4000)});
     definition[u"sections"_s] = sections;
     const auto report = open(dir, definition, manySales(500));
     LaidOutReport background(report, nullptr, {}, LaidOutReport::Pages::InBackground);
@@ -136,9 +136,8 @@ void tst_EngineBackground::destroyedWhileLayingOut()
     QTemporaryDir dir;
     const auto report = open(dir, baseReport(), manySales(20000));
     for (int wait : {0, 1, 50}) {
-        auto background = std::make_unique<LaidOutReport>(report, nullptr,
-                                                          std::function<bool(int)>(),
-                                                          LaidOutReport::Pages::InBackground);
+        auto background = std::make_unique<LaidOutReport>(
+            report, nullptr, std::function<bool(int)>(), LaidOutReport::Pages::InBackground);
         QSignalSpy done(background.get(), &pages::PageSource::finished);
         QTest::qWait(wait);
         background.reset();
