@@ -18,7 +18,8 @@ from reportlab.lib.styles import ParagraphStyle
 from reportlab.pdfbase import pdfmetrics
 from reportlab.pdfbase.ttfonts import TTFont
 from reportlab.pdfgen import canvas
-from reportlab.platypus import Paragraph, SimpleDocTemplate, Spacer, Table, TableStyle
+from reportlab.platypus import (BaseDocTemplate, Frame, PageTemplate, Paragraph, Spacer, Table,
+                                TableStyle)
 
 DARK = colors.HexColor("#1f3b5c")
 LIGHT = colors.HexColor("#e8eef5")
@@ -187,9 +188,11 @@ def main():
     story.append(summary_table("Total geral", grand_count, grand_total, GRAND_ROW - 6, 10,
                                boxed=True))
 
-    document = SimpleDocTemplate(
-        output, pagesize=A4, title="Vendas por região", leftMargin=MARGIN,
-        rightMargin=MARGIN, topMargin=MARGIN, bottomMargin=MARGIN + FOOTER)
+    # SimpleDocTemplate's frame pads its content by 6 points; the .rpt's area has no padding.
+    document = BaseDocTemplate(output, pagesize=A4, title="Vendas por região")
+    frame = Frame(MARGIN, MARGIN + FOOTER, WIDTH, PAGE_HEIGHT - 2 * MARGIN - FOOTER,
+                  leftPadding=0, rightPadding=0, topPadding=0, bottomPadding=0)
+    document.addPageTemplates([PageTemplate(id="listagem", frames=[frame])])
     document.build(story, canvasmaker=NumberedCanvas)
 
 
