@@ -2,6 +2,7 @@
 
 #include "pages/Page.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QSizeF>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +23,11 @@ namespace engine
 // One thread lays the pages out (style(), newPage(), current(), finish()); any other may read
 // the pages finished so far (pageCount(), page(), pageText(), groups()) meanwhile. A page is
 // finished when the next one begins, or at finish().
+//
+// A long report does not stay on the heap: once `keepInMemory` pages are finished, every
+// further finished page goes to a page file of the store's own (unnamed, in the temporary
+// folder) and is read back when asked for. Where no such file can be written the pages stay in
+// memory.
 class PageStore final
 {
 public:
@@ -34,7 +41,9 @@ public:
     };
     using Items = std::vector<Item>;
 
-    explicit PageStore(QSizeF pageSize = {}) : m_pageSize(pageSize) {}
+    static constexpr int kKeptInMemory = 200;
+    explicit PageStore(QSizeF pageSize = {}, int keepInMemory = kKeptInMemory);
+    ~PageStore();
 
     // The style of `key` (an object or section), made by `make` the first time.
     template <typename Make> int style(const void *key, Make &&make)
@@ -74,8 +83,15 @@ private:
     pages::DrawItem drawItem(const Item &item) const;
 
     void publish(int finished);
-    QString textOf(int index) const;
+    QString textOf(const Items &items) const;
+    // The items of a finished page: in memory, or read from the page file into `scratch`.
+    const Items &itemsOf(int index, Items &scratch) const;
+    void spill(int index);
 
+    struct Spilled {
+        qint64 offset = -1; // -1: in memory
+        qint64 size = 0;
+    };
     QSizeF m_pageSize; // points
     std::vector<pages::DrawItem> m_styles;
     QHash<const void *, int> m_styleOf;
@@ -83,6 +99,10 @@ private:
     QList<pages::GroupEntry> m_groups;
     std::atomic<int> m_finished{0};
     std::function<void(int)> m_heard;
+    int m_keepInMemory;
+    std::vector<Spilled> m_spilled; // by page
+    std::unique_ptr<QFile> m_file;  // the page file, once one is needed
+    bool m_fileFailed = false;
     // Held by readers, and by the laying-out thread whenever it moves what readers may see.
     mutable std::mutex m_lock;
 };

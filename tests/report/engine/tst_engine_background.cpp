@@ -4,6 +4,10 @@
 #include "EngineTestSupport.h"
 #include "LayoutFixtures.h"
 
+#include "report/engine/PageStore.h"
+#include "report/engine/ReportLayout.h"
+#include "report/engine/ReportRun.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,6 +67,7 @@ private slots:
     void failureKeepsWhatWasLaidOut();
     void destroyedWhileLayingOut();
     void refreshLaysOutAgain();
+    void pageFileGivesThePagesBack();
 };
 
 void tst_EngineBackground::samePagesAsAtOnce_data()
@@ -162,6 +167,37 @@ void tst_EngineBackground::refreshLaysOutAgain()
     QVERIFY(done.wait(60000));
     QVERIFY(background.pageText(0).contains(u"novo 1"_s));
     QVERIFY(!textsOf(background).join(u' ').contains(u"item "_s));
+}
+
+// Pages kept in the page file come back as they were laid out, accents, empty texts and
+// styles included.
+void tst_EngineBackground::pageFileGivesThePagesBack()
+{
+    QTemporaryDir dir;
+    const auto report = open(dir, baseReport(), manySales(400, u"ação Ü ✓"_s));
+    const QDateTime when(QDate(2026, 12, 13), QTime(10, 0));
+    const auto run = engine::ReportLayout::prepare(*report, when);
+    engine::PageStore inMemory(engine::ReportLayout::pageSize(*report), 1000000);
+    engine::ReportLayout::paginate(*report, *run, inMemory, when);
+    const auto again = engine::ReportLayout::prepare(*report, when);
+    engine::PageStore inFile(engine::ReportLayout::pageSize(*report), 0);
+    engine::ReportLayout::paginate(*report, *again, inFile, when);
+    QVERIFY(inMemory.pageCount() > 50);
+    QCOMPARE(inFile.pageCount(), inMemory.pageCount());
+    for (int i = 0; i < inMemory.pageCount(); ++i) {
+        const pages::Page expected = inMemory.page(i);
+        const pages::Page page = inFile.page(i);
+        QCOMPARE(page.text, expected.text);
+        QCOMPARE(page.items.size(), expected.items.size());
+        for (std::size_t k = 0; k < page.items.size(); ++k) {
+            QCOMPARE(page.items[k].text, expected.items[k].text);
+            QCOMPARE(page.items[k].rect, expected.items[k].rect);
+            QCOMPARE(page.items[k].font, expected.items[k].font);
+            QCOMPARE(int(page.items[k].kind), int(expected.items[k].kind));
+        }
+        QCOMPARE(inFile.pageText(i), inMemory.pageText(i));
+    }
+    QVERIFY(inFile.pageText(1).contains(u"ação Ü ✓"_s));
 }
 
 QTEST_MAIN(tst_EngineBackground)
