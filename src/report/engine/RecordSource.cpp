@@ -1,5 +1,7 @@
 #include "RecordSource.h"
 
+#include <cmath>
+
 #include "EngineError.h"
 #include "Report.h"
 #include "RowSet.h"
@@ -17,11 +19,14 @@ QString keyOf(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (ok && value.metaType().id() != QMetaType::QString)
-        return QString::number(d, 'g', 17);
-    return value.toString();
+    if (!isNumericVariant(value) && value.typeId() != QMetaType::Bool)
+        return value.toString();
+    // A number keys as its text, so that it finds a text of the same digits too; whole
+    // numbers, by far the most usual keys, take the short way.
+    const double d = value.toDouble();
+    if (d == std::floor(d) && std::abs(d) < 9.0e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 17);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QCollator>
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,12 +101,26 @@ void ReportRun::sort()
         for (std::size_t j = 0; j < k; ++j)
             values[i * k + j] = j < groups ? groupKey(static_cast<int>(j)) : value(keys[j].first);
     }
+    // Texts are compared by their collation keys, made once each, instead of collating the
+    // two texts again at every comparison.
+    std::vector<std::optional<QCollatorSortKey>> textKeys(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].metaType().id() == QMetaType::QString)
+            textKeys[i] = collator().sortKey(values[i].toString());
+    }
+    const auto compare = [&](std::size_t x, std::size_t y) {
+        if (textKeys[x] && textKeys[y]) {
+            const int c = textKeys[x]->compare(*textKeys[y]);
+            return c != 0 ? c : values[x].toString().compare(values[y].toString());
+        }
+        return compareValues(values[x], values[y]);
+    };
     std::vector<int> positions(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
         positions[i] = static_cast<int>(i);
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
         for (std::size_t j = 0; j < k; ++j) {
-            const int c = compareValues(values[a * k + j], values[b * k + j]);
+            const int c = compare(a * k + j, b * k + j);
             if (c != 0)
                 return keys[j].second ? c > 0 : c < 0;
         }
@@ -425,15 +441,22 @@ QVariant ReportRun::evaluate(const Formula &formula, int position)
     return formula.evaluate(*this);
 }
 
+// Every field read goes through here, once per record and formula: no text is built.
+RecordSource::Slot ReportRun::slotOf(const QString &table, const QString &field)
+{
+    auto &fields = m_fieldSlots[table];
+    auto it = fields.constFind(field);
+    if (it == fields.cend())
+        it = fields.insert(field, m_source.resolve(table, field));
+    return *it;
+}
+
 QVariant ReportRun::fieldValue(const QString &table, const QString &field)
 {
-    const QString key = table + u'.' + field;
-    auto it = m_fieldSlots.constFind(key);
-    if (it == m_fieldSlots.cend())
-        it = m_fieldSlots.insert(key, m_source.resolve(table, field));
+    const RecordSource::Slot slot = slotOf(table, field);
     if (m_record < 0)
         return {};
-    return m_source.value(m_record, *it);
+    return m_source.value(m_record, slot);
 }
 
 // Neighbours by position among the analysed records; before analysis (selection, sorting)
@@ -447,19 +470,20 @@ QVariant ReportRun::groupName(int level)
 
 QVariant ReportRun::fieldValueAt(const QString &table, const QString &field, int offset)
 {
-    const QString key = table + u'.' + field;
-    auto it = m_fieldSlots.constFind(key);
-    if (it == m_fieldSlots.cend())
-        it = m_fieldSlots.insert(key, m_source.resolve(table, field));
+    const RecordSource::Slot slot = slotOf(table, field);
     const int position = m_position < 0 ? -1 : m_position + offset;
     if (position < 0 || position >= recordTotal())
         return {};
-    return m_source.value(m_records[static_cast<std::size_t>(position)], *it);
+    return m_source.value(m_records[static_cast<std::size_t>(position)], slot);
 }
 
 QVariant ReportRun::formulaValue(const QString &name)
 {
-    const int index = m_formulas.named(name);
+    // By the name as written first: finding it without regard to case costs a lower-casing.
+    auto found = m_formulaNamed.constFind(name);
+    if (found == m_formulaNamed.cend())
+        found = m_formulaNamed.insert(name, m_formulas.named(name));
+    const int index = *found;
     if (index < 0)
         raise(FormulaEvaluation,
               QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
@@ -552,6 +576,16 @@ QVariant ReportRun::specialValue(const QString &name)
     return {};
 }
 
+const QCollator &ReportRun::collator()
+{
+    static thread_local const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator;
+}
+
 int ReportRun::compareValues(const QVariant &a, const QVariant &b)
 {
     const bool nullA = a.isNull();
@@ -564,12 +598,9 @@ int ReportRun::compareValues(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
-        static thread_local QCollator collator = [] {
-            QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
-            c.setCaseSensitivity(Qt::CaseSensitive);
-            return c;
-        }();
-        const int c = collator.compare(a.toString(), b.toString());
+        if (a.toString() == b.toString()) // most comparisons while grouping: no collation
+            return 0;
+        const int c = collator().compare(a.toString(), b.toString());
         return c == 0 ? a.toString().compare(b.toString()) : c;
     }
     const QPartialOrdering order = QVariant::compare(a, b);

@@ -5,6 +5,7 @@
 #include "SectionOrder.h"
 #include "formula/Formula.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -61,6 +62,8 @@ public:
 
     // Orders values as sorting does: nulls first, numbers, dates and texts by value.
     static int compareValues(const QVariant &a, const QVariant &b);
+    // Texts in Brazilian Portuguese order, letter case told apart.
+    static const QCollator &collator();
 
 private:
     struct SummarySlot {
@@ -122,7 +125,9 @@ private:
     std::vector<char> m_others; // position-major: gathered under `others`; empty when none are
     quint64 m_analysis = 0;
 
-    QHash<QString, RecordSource::Slot> m_fieldSlots;
+    RecordSource::Slot slotOf(const QString &table, const QString &field);
+    QHash<QString, QHash<QString, RecordSource::Slot>> m_fieldSlots; // table, field
+    QHash<QString, int> m_formulaNamed; // formula fields by the names formulas use
 
     // The values of formula fields ({@Name}) are cached, so a formula that several objects or
     // other formulas read is evaluated once per record and page. Each value is kept with the
