@@ -99,6 +99,15 @@ QByteArray number(double value)
 
 QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyphs)
 {
+    std::vector<std::pair<unsigned, QString>> strings;
+    strings.reserve(glyphs.size());
+    for (const auto &[glyph, c] : glyphs)
+        strings.emplace_back(glyph, QString(QChar(c)));
+    return toUnicodeCMap(strings);
+}
+
+QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, QString>> &glyphs)
+{
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -110,7 +119,8 @@ QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyph
             cmap += '<';
             appendHex4(cmap, glyphs[i].first);
             cmap += "> <";
-            appendHex4(cmap, glyphs[i].second);
+            for (const QChar c : glyphs[i].second)
+                appendHex4(cmap, c.unicode());
             cmap += ">\n";
         }
         cmap += "endbfchar\n";
