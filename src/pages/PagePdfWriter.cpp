@@ -115,8 +115,8 @@ bool PagePdfWriter::appendText(const DrawItem &item)
     return true;
 }
 
-bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed,
-                              const DrawItem &item, double stretch)
+bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, const DrawItem &item,
+                              double stretch)
 {
     const int index = faceIndex(run.font);
     if (index < 0)
@@ -424,9 +424,8 @@ void PagePdfWriter::writeFont(const Face &face)
 
     m_document.writeObject(face.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                                             " /Encoding /Identity-H /DescendantFonts [" +
-                                            QByteArray::number(descendant) + ref +
-                                            "] /ToUnicode " + QByteArray::number(toUnicode) +
-                                            ref + " >>");
+                                            QByteArray::number(descendant) + ref + "] /ToUnicode " +
+                                            QByteArray::number(toUnicode) + ref + " >>");
 
     // Each run of consecutive used glyphs with its widths.
     QByteArray widths = " /W [";
@@ -458,11 +457,11 @@ void PagePdfWriter::writeFont(const Face &face)
     m_document.writeObject(
         descriptor, "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
                         QByteArray::number(flags) + " /FontBBox [" + number(box.left()) + ' ' +
-                        number(box.top()) + ' ' + number(box.right()) + ' ' +
-                        number(box.bottom()) + "] /ItalicAngle " + number(file.italicAngle()) +
-                        " /Ascent " + number(file.ascent()) + " /Descent " +
-                        number(file.descent()) + " /CapHeight " + number(file.capHeight()) +
-                        " /StemV " + QByteArray(file.bold() ? "120" : "80") + " /FontFile2 " +
+                        number(box.top()) + ' ' + number(box.right()) + ' ' + number(box.bottom()) +
+                        "] /ItalicAngle " + number(file.italicAngle()) + " /Ascent " +
+                        number(file.ascent()) + " /Descent " + number(file.descent()) +
+                        " /CapHeight " + number(file.capHeight()) + " /StemV " +
+                        QByteArray(file.bold() ? "120" : "80") + " /FontFile2 " +
                         QByteArray::number(program) + ref + " >>");
 
     const QByteArray subset = file.subset(face.used);
@@ -492,8 +491,8 @@ void PagePdfWriter::finish()
     if (!m_images.isEmpty()) {
         resources += " /XObject <<";
         for (const int object : m_images)
-            resources += " /Im" + QByteArray::number(object) + ' ' + QByteArray::number(object) +
-                         " 0 R";
+            resources +=
+                " /Im" + QByteArray::number(object) + ' ' + QByteArray::number(object) + " 0 R";
         resources += " >>";
     }
     if (!m_alphas.isEmpty()) {

@@ -52,8 +52,8 @@ private:
     struct Face {
         std::unique_ptr<TrueTypeFace> file;
         int object = 0;
-        std::vector<bool> used;     // by glyph id
-        std::vector<QString> text;  // by glyph id: what the glyph stands for
+        std::vector<bool> used;    // by glyph id
+        std::vector<QString> text; // by glyph id: what the glyph stands for
     };
     // Graphics and text state of the content stream being written, so that operators are
     // emitted only when a value changes.

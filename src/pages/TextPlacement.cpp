@@ -63,9 +63,9 @@ void mapCharacters(const QTextLayout &layout, const QTextLine &line,
         }
         mapped.resize(n);
         int count = n;
-        simple = run->font.glyphIndexesForChars(text.constData() + offset, n, mapped.data(),
-                                                &count) &&
-                 count == n && std::equal(mapped.begin(), mapped.end(), run->glyphs.begin());
+        simple =
+            run->font.glyphIndexesForChars(text.constData() + offset, n, mapped.data(), &count) &&
+            count == n && std::equal(mapped.begin(), mapped.end(), run->glyphs.begin());
         offset += n;
     }
     if (simple && offset == end) {

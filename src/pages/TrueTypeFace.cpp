@@ -269,8 +269,8 @@ QByteArray TrueTypeFace::subset(const std::vector<bool> &used) const
     append32(newLoca, quint32(newGlyf.size()));
 
     const int metrics = std::min(m_numberOfHMetrics, count);
-    QByteArray hmtx = m_raw.fontTable("hmtx").left(qsizetype(metrics) * 4 +
-                                                    qsizetype(count - metrics) * 2);
+    QByteArray hmtx =
+        m_raw.fontTable("hmtx").left(qsizetype(metrics) * 4 + qsizetype(count - metrics) * 2);
     hmtx.resize(qsizetype(metrics) * 4 + qsizetype(count - metrics) * 2, '\0');
     QByteArray hhea = m_raw.fontTable("hhea");
     put16(hhea, 34, quint16(metrics));
