@@ -18,9 +18,11 @@ constexpr std::size_t kUnicodeEntriesPerBlock = 100; // the most a bfchar block 
 // a line. Trailing zeros are left out.
 void appendNumber(QByteArray &out, double value, int decimals)
 {
+    static constexpr double kUnits[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (!std::isfinite(value))
         value = 0;
-    const double unit = std::pow(10.0, decimals);
+    decimals = std::clamp(decimals, 0, 9);
+    const double unit = kUnits[decimals];
     value = std::round(value * unit) / unit;
     if (value == 0)
         value = 0; // no "-0"

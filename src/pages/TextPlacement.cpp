@@ -27,15 +27,78 @@ struct MonoFace {
 
 const MonoFace &monoFace(const QFont &font)
 {
+    // Runs mostly repeat the font before them; comparing fonts is much cheaper than keys.
+    thread_local QFont lastFont;
+    thread_local const MonoFace *last = nullptr;
+    if (last && font == lastFont)
+        return *last;
     thread_local QHash<QString, MonoFace> faces;
     const QString key = font.key();
     auto found = faces.constFind(key);
-    if (found != faces.constEnd())
-        return *found;
+    if (found != faces.constEnd()) {
+        last = &*found;
+        lastFont = font;
+        return *last;
+    }
     MonoFace face;
     face.raw = pointSizedRawFont(font);
     face.usable = face.raw.isValid() && QFontInfo(font).fixedPitch();
-    return *faces.insert(key, face);
+    last = &*faces.insert(key, face);
+    lastFont = font;
+    return *last;
+}
+
+// The font text is laid out with, bound to the 72 dpi device so that each layout shares its
+// loaded engines, and its leading. Reports use a few fonts over and over: the last few are
+// kept, since looking a font up costs more than laying out a short text.
+struct LayoutFace {
+    QFont request;
+    bool underline = false;
+    QFont font;
+    double leading = 0;
+    quint64 serial = 0; // tells faces apart in the layout cache
+};
+
+const LayoutFace &layoutFace(const QFont &request, bool underline)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<LayoutFace> kept;
+    thread_local std::size_t next = 0;
+    for (const LayoutFace &face : kept)
+        if (face.underline == underline && face.request == request)
+            return face;
+    thread_local quint64 serial = 0;
+    LayoutFace face;
+    face.request = request;
+    face.underline = underline;
+    face.serial = ++serial;
+    QFont font = layoutFont(request);
+    font.setUnderline(underline);
+    face.font = QFont(font, pointDevice());
+    face.leading = QFontMetricsF(face.font).leading();
+    if (kept.size() < kKept) {
+        kept.push_back(face);
+        return kept.back();
+    }
+    next = (next + 1) % kKept;
+    kept[next] = face;
+    return kept[next];
+}
+
+// Reports repeat many texts in the same box (dates, names, headings); each is laid out once.
+struct LayoutKey {
+    QString text;
+    quint64 face = 0;
+    int flags = 0;
+    qint64 width = 0; // of the box, in thousandths of layout units
+    qint64 height = 0;
+
+    bool operator==(const LayoutKey &other) const = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.face, key.flags, key.width, key.height);
 }
 
 double stretchOf(const DrawItem &item)
@@ -184,7 +247,8 @@ bool placeMonospacedRun(const DrawItem &item, PlacedText &out)
 
 QFont drawingFont(const DrawItem &item, double stretch, const QPaintDevice *device)
 {
-    QFont font = layoutFont(item.font);
+    QFont font = device == pointDevice() ? layoutFace(item.font, item.underline).font
+                                         : layoutFont(item.font);
     font.setUnderline(item.underline);
     if (item.alignment & Qt::AlignJustify) {
         // Qt justifies only lines it wraps itself; a justified line is stretched to its box
@@ -239,12 +303,24 @@ bool placeLaidOutText(const DrawItem &item, PlacedText &out)
     if (text.isEmpty())
         return true;
 
-    const QFont font = drawingFont(item, stretch, pointDevice());
     const QRectF box(0, 0, item.rect.width() * kTextLayoutScale / stretch,
                      item.rect.height() * kTextLayoutScale);
+    constexpr qsizetype kCached = 4096;
+    thread_local QHash<LayoutKey, PlacedText> cache;
+    const LayoutKey key{text, layoutFace(item.font, item.underline).serial, item.alignment,
+                        std::llround(box.width() * 1000), std::llround(box.height() * 1000)};
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd()) {
+        out = *cached;
+        return true;
+    }
+    if (cache.size() >= kCached)
+        cache.clear();
+
+    const QFont font = drawingFont(item, stretch, pointDevice());
     QTextLayout layout(text, font, const_cast<QPaintDevice *>(pointDevice()));
     layout.setCacheEnabled(true);
-    const double leading = QFontMetricsF(layout.font()).leading();
+    const double leading = layoutFace(item.font, item.underline).leading;
     double height = -leading;
     double width = 0;
     layout.beginLayout();
@@ -314,6 +390,7 @@ bool placeLaidOutText(const DrawItem &item, PlacedText &out)
             out.underlines.emplace_back(from, middle - thickness / 2, to - from, thickness);
         }
     }
+    cache.insert(key, out);
     return true;
 }
 

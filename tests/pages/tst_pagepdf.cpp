@@ -137,9 +137,9 @@ bool writtenDirectly(const QString &path)
 QStringList textLines(const QString &pdf, int page, const QString &mode,
                       QString::NormalizationForm form = QString::NormalizationForm_C)
 {
-    const QByteArray out = run("pdftotext", {mode, QStringLiteral("-f"), QString::number(page),
-                                             QStringLiteral("-l"), QString::number(page), pdf,
-                                             QStringLiteral("-")});
+    const QByteArray out =
+        run("pdftotext", {mode, QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                          QString::number(page), pdf, QStringLiteral("-")});
     QStringList lines;
     for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n')))
         if (!line.simplified().isEmpty() && line != QStringLiteral("\f"))
@@ -238,8 +238,8 @@ pages::Page textPage()
     page.size = QSizeF(595, 842);
     const int left = Qt::AlignLeft | Qt::AlignVCenter;
     page.items.push_back(text(QRectF(40, 40, 500, 16), kSample, sans(11)));
-    page.items.push_back(text(QRectF(40, 60, 500, 16), QStringLiteral("Negrito: Produção Açúcar"),
-                              sans(10, true)));
+    page.items.push_back(
+        text(QRectF(40, 60, 500, 16), QStringLiteral("Negrito: Produção Açúcar"), sans(10, true)));
     page.items.push_back(text(QRectF(40, 80, 500, 16), QStringLiteral("Direita: R$ 1.234,56"),
                               sans(9.5), Qt::AlignRight | Qt::AlignVCenter));
     page.items.push_back(text(QRectF(40, 100, 500, 16), QStringLiteral("Centro: Região Sul"),
@@ -252,13 +252,13 @@ pages::Page textPage()
     pages::DrawItem wide = text(QRectF(40, 200, 500, 16), QStringLiteral("Expandida São"));
     wide.stretchX = 2;
     page.items.push_back(wide);
-    pages::DrawItem narrow = text(QRectF(40, 220, 300, 16),
-                                  QStringLiteral("Condensada à direita, ação"), sans(),
-                                  Qt::AlignRight | Qt::AlignVCenter);
+    pages::DrawItem narrow =
+        text(QRectF(40, 220, 300, 16), QStringLiteral("Condensada à direita, ação"), sans(),
+             Qt::AlignRight | Qt::AlignVCenter);
     narrow.stretchX = 0.6;
     page.items.push_back(narrow);
-    pages::DrawItem underlined = text(QRectF(40, 240, 300, 16),
-                                      QStringLiteral("Sublinhado vermelho Ação"), sans(11, true));
+    pages::DrawItem underlined =
+        text(QRectF(40, 240, 300, 16), QStringLiteral("Sublinhado vermelho Ação"), sans(11, true));
     underlined.underline = true;
     underlined.color = Qt::darkRed;
     page.items.push_back(underlined);
@@ -270,13 +270,13 @@ pages::Page textPage()
                               left));
     page.items.push_back(text(QRectF(40, 320, 500, 16),
                               QStringLiteral("Espaçada: Pa") + QChar(0x0303) +
-                                  QStringLiteral("o e Ac") + QChar(0x0327) +
-                                  QStringLiteral("u") + QChar(0x0301) + QStringLiteral("car"),
+                                  QStringLiteral("o e Ac") + QChar(0x0327) + QStringLiteral("u") +
+                                  QChar(0x0301) + QStringLiteral("car"),
                               sans(), left));
     page.items.push_back(text(QRectF(40, 340, 500, 16), QStringLiteral("Mono: Código 0042 ação"),
                               font(QStringLiteral("DejaVu Sans Mono"), 10), left));
-    pages::DrawItem translucent = text(QRectF(40, 360, 500, 16),
-                                       QStringLiteral("Azul translúcido"), sans(12, true));
+    pages::DrawItem translucent =
+        text(QRectF(40, 360, 500, 16), QStringLiteral("Azul translúcido"), sans(12, true));
     translucent.color = QColor(0, 0, 255, 160);
     page.items.push_back(translucent);
     return page;
@@ -373,19 +373,18 @@ void TestPagePdf::pagesKeepTheirSizes()
     sizeless.items.push_back(text(QRectF(20, 20, 200, 16), kSample));
     const QString path = write({textPage(), letter, landscape, sizeless}, QStringLiteral("s.pdf"));
     QVERIFY(writtenDirectly(path));
-    const QString info = QString::fromUtf8(
-        run("pdfinfo", {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                        QStringLiteral("4"), path}));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))),
-             qPrintable(info));
+    const QString info =
+        QString::fromUtf8(run("pdfinfo", {QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("4"), path}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(info));
     const QStringList expected = {QStringLiteral("595 x 842"), QStringLiteral("612 x 792"),
                                   QStringLiteral("842 x 595"), QStringLiteral("595 x 842")};
     for (int i = 0; i < expected.size(); ++i)
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+%2 pts")
-                                                      .arg(i + 1)
-                                                      .arg(QRegularExpression::escape(
-                                                          expected[i])))),
-                 qPrintable(info));
+        QVERIFY2(
+            info.contains(QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+%2 pts")
+                                                 .arg(i + 1)
+                                                 .arg(QRegularExpression::escape(expected[i])))),
+            qPrintable(info));
     QCOMPARE(textLines(path, 4, QStringLiteral("-raw")), QStringList{kSample});
 }
 
@@ -399,12 +398,12 @@ void TestPagePdf::fontsAreEmbeddedAsSubsets()
     for (const QString &line : lines) {
         const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
         QVERIFY2(columns.size() >= 8, qPrintable(line));
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+DejaVu"))
-                     .match(columns[0])
-                     .hasMatch(),
-                 qPrintable(line));
-        QCOMPARE(columns.mid(columns.size() - 5, 3),
-                 QStringList({QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")}));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[A-Z]{6}\\+DejaVu")).match(columns[0]).hasMatch(),
+            qPrintable(line));
+        QCOMPARE(
+            columns.mid(columns.size() - 5, 3),
+            QStringList({QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes")}));
         names << columns[0].mid(7);
     }
     // Regular, bold, serif and mono, each a face of its own, once for both pages.
@@ -415,7 +414,8 @@ void TestPagePdf::fontsAreEmbeddedAsSubsets()
     QVERIFY2(names.contains(QStringLiteral("DejaVuSerif")), qPrintable(names.join(u' ')));
     QVERIFY2(names.contains(QStringLiteral("DejaVuSansMono")), qPrintable(names.join(u' ')));
     // DejaVu Sans alone is over 700 KB; the glyphs of two pages are a small part of that.
-    QVERIFY2(QFileInfo(path).size() < 150 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+    QVERIFY2(QFileInfo(path).size() < 150 * 1024,
+             qPrintable(QString::number(QFileInfo(path).size())));
 }
 
 void TestPagePdf::picturesAreImageObjects()
@@ -437,10 +437,9 @@ void TestPagePdf::picturesAreImageObjects()
         seen << QStringList{c[0], c[2], c[3], c[4], c[5]}.join(u' ');
         objects[c[2] + c[3] + u'x' + c[4]].insert(c[10]);
     }
-    const QStringList onePage = {QStringLiteral("image 60 40 rgb"),
-                                 QStringLiteral("smask 60 40 gray"),
-                                 QStringLiteral("image 32 32 gray"),
-                                 QStringLiteral("image 40 20 rgb")};
+    const QStringList onePage = {
+        QStringLiteral("image 60 40 rgb"), QStringLiteral("smask 60 40 gray"),
+        QStringLiteral("image 32 32 gray"), QStringLiteral("image 40 20 rgb")};
     QStringList expected;
     for (const QString &page : {QStringLiteral("1"), QStringLiteral("2")})
         for (const QString &image : onePage)
@@ -486,10 +485,9 @@ void TestPagePdf::drawsAsThePainterDoes()
         const QRect expected = ink(painted, area);
         const QRect actual = ink(pdf, area);
         QVERIFY2(!expected.isNull(), qPrintable(item.text));
-        const int off = std::max({qAbs(actual.left() - expected.left()),
-                                  qAbs(actual.right() - expected.right()),
-                                  qAbs(actual.top() - expected.top()),
-                                  qAbs(actual.bottom() - expected.bottom())});
+        const int off = std::max(
+            {qAbs(actual.left() - expected.left()), qAbs(actual.right() - expected.right()),
+             qAbs(actual.top() - expected.top()), qAbs(actual.bottom() - expected.bottom())});
         QVERIFY2(off <= 2, qPrintable(QStringLiteral("\"%1\": ink at (%2, %3)-(%4, %5), painted "
                                                      "at (%6, %7)-(%8, %9)")
                                           .arg(item.text)
@@ -530,17 +528,17 @@ void TestPagePdf::whatItCannotDrawGoesThroughQPdfWriter_data()
                                  Qt::AlignLeft | Qt::TextWordWrap));
     QTest::newRow("text Qt wraps") << wrapped;
 
-    const QString cff = familyWithOutlines(
-        false, {QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Roman"),
-                QStringLiteral("URW Gothic"), QStringLiteral("Cantarell")});
+    const QString cff =
+        familyWithOutlines(false, {QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Roman"),
+                                   QStringLiteral("URW Gothic"), QStringLiteral("Cantarell")});
     if (!cff.isEmpty()) {
         pages::Page page = textPage();
         page.items.push_back(text(QRectF(36, 700, 400, 16), kSample, font(cff, 10)));
         QTest::newRow("a face with CFF outlines") << page;
     }
     // Bold asked of a face that has no bold: Qt draws it thicker than the outlines.
-    const QString noBold = familyWithOutlines(true, {QStringLiteral("Droid Sans Fallback"),
-                                                     QStringLiteral("DejaVu Math TeX Gyre")});
+    const QString noBold = familyWithOutlines(
+        true, {QStringLiteral("Droid Sans Fallback"), QStringLiteral("DejaVu Math TeX Gyre")});
     if (!noBold.isEmpty() && !QFontDatabase::bold(noBold, QString()) &&
         QFontDatabase::styles(noBold).size() == 1) {
         pages::Page page = textPage();
@@ -553,9 +551,10 @@ void TestPagePdf::whatItCannotDrawGoesThroughQPdfWriter_data()
 void TestPagePdf::whatItCannotDrawGoesThroughQPdfWriter()
 {
     QFETCH(pages::Page, odd);
-    const QString path = write({textPage(), odd}, QStringLiteral("qpdfwriter-%1.pdf")
-                                                      .arg(QString::fromLatin1(QTest::currentDataTag()))
-                                                      .replace(u' ', u'-'));
+    const QString path =
+        write({textPage(), odd}, QStringLiteral("qpdfwriter-%1.pdf")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                     .replace(u' ', u'-'));
     QVERIFY(!path.isEmpty());
     const QByteArray pdf = readAll(path);
     QVERIFY(!writtenDirectly(path));
