@@ -178,8 +178,12 @@ TrueTypeFace::TrueTypeFace(const QRawFont &raw) : m_raw(raw)
     const QByteArray maxp = raw.fontTable("maxp");
     const QByteArray hmtx = raw.fontTable("hmtx");
     if (head.size() < 54 || hhea.size() < 36 || maxp.size() < 6 || hmtx.isEmpty() ||
-        raw.fontTable("loca").isEmpty() || !raw.fontTable("fvar").isEmpty())
+        raw.fontTable("loca").isEmpty() || raw.fontTable("glyf").isEmpty())
         return;
+    // Variation and colour (bitmaps, layers, pictures) are drawn from tables left out here.
+    for (const char *tag : {"fvar", "CBDT", "sbix", "COLR", "SVG "})
+        if (!raw.fontTable(tag).isEmpty())
+            return;
     m_unitsPerEm = std::max<int>(16, u16(head, 18));
     const double scale = kUnits / m_unitsPerEm;
     m_box = QRectF(QPointF(s16(head, 36) * scale, s16(head, 38) * scale),
