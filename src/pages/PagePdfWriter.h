@@ -94,7 +94,6 @@ private:
     QHash<qint64, int> m_images;      // image object by QImage::cacheKey()
     QList<int> m_alphas;              // opacity states, by alpha
     QByteArray m_content;
-    QByteArray m_codes; // one run's glyph codes, kept to spare an allocation a run
     PlacedText m_placed;
     State m_state;
     double m_pageHeight = 0;

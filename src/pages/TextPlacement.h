@@ -2,7 +2,6 @@
 
 #include "Page.h"
 
-#include <QGlyphRun>
 #include <QList>
 #include <QRawFont>
 #include <QRectF>
