@@ -63,7 +63,11 @@ struct LayoutFace {
 const LayoutFace &layoutFace(const QFont &request, bool underline)
 {
     constexpr std::size_t kKept = 8;
-    thread_local std::vector<LayoutFace> kept;
+    thread_local std::vector<LayoutFace> kept = [] {
+        std::vector<LayoutFace> faces;
+        faces.reserve(kKept); // references handed out stay valid
+        return faces;
+    }();
     thread_local std::size_t next = 0;
     for (const LayoutFace &face : kept)
         if (face.underline == underline && face.request == request)
@@ -93,13 +97,14 @@ struct LayoutKey {
     int flags = 0;
     qint64 width = 0; // of the box, in thousandths of layout units
     qint64 height = 0;
+    qint64 stretch = 0; // in thousandths
 
     bool operator==(const LayoutKey &other) const = default;
 };
 
 size_t qHash(const LayoutKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.face, key.flags, key.width, key.height);
+    return qHashMulti(seed, key.text, key.face, key.flags, key.width, key.height, key.stretch);
 }
 
 double stretchOf(const DrawItem &item)
@@ -157,9 +162,9 @@ void mapCharacters(const QTextLayout &layout, const QTextLine &line,
         int to = int(graphemes.toNextBoundary());
         if (to <= from || to > end)
             to = end;
-        for (const QGlyphRun &part : layout.glyphRuns(from, to - from)) {
-            const QList<quint32> glyphs = part.glyphIndexes();
-            const QList<QPointF> positions = part.positions();
+        for (const QGlyphRun &cluster : layout.glyphRuns(from, to - from)) {
+            const QList<quint32> glyphs = cluster.glyphIndexes();
+            const QList<QPointF> positions = cluster.positions();
             for (qsizetype i = 0; i < glyphs.size(); ++i) {
                 auto &range = ranges[keyOf(glyphs[i], positions[i])];
                 range = range.first == range.second
@@ -308,8 +313,12 @@ bool placeLaidOutText(const DrawItem &item, PlacedText &out)
                      item.rect.height() * kTextLayoutScale);
     constexpr qsizetype kCached = 4096;
     thread_local QHash<LayoutKey, PlacedText> cache;
-    const LayoutKey key{text, layoutFace(item.font, item.underline).serial, item.alignment,
-                        std::llround(box.width() * 1000), std::llround(box.height() * 1000)};
+    const LayoutKey key{text,
+                        layoutFace(item.font, item.underline).serial,
+                        item.alignment,
+                        std::llround(box.width() * 1000),
+                        std::llround(box.height() * 1000),
+                        std::llround(stretch * 1000)};
     const auto cached = cache.constFind(key);
     if (cached != cache.constEnd()) {
         out = *cached;

@@ -22,7 +22,7 @@ struct PlacedRun {
     QList<quint32> glyphs;
     QList<QPointF> positions;
     // The characters each glyph draws, as [begin, end) in PlacedText::text; empty for a glyph
-    // that is part of a character another glyph already stands for.
+    // that draws a piece of a character another glyph already stands for.
     std::vector<std::pair<int, int>> characters;
 };
 

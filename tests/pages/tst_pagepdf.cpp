@@ -413,7 +413,7 @@ void TestPagePdf::fontsAreEmbeddedAsSubsets()
     QVERIFY2(names.contains(QStringLiteral("DejaVuSans-Bold")), qPrintable(names.join(u' ')));
     QVERIFY2(names.contains(QStringLiteral("DejaVuSerif")), qPrintable(names.join(u' ')));
     QVERIFY2(names.contains(QStringLiteral("DejaVuSansMono")), qPrintable(names.join(u' ')));
-    // DejaVu Sans alone is over 700 KB; the glyphs of two pages are a small part of that.
+    // DejaVu Sans alone is over 700 KB; the glyphs of two pages take a small share of that.
     QVERIFY2(QFileInfo(path).size() < 150 * 1024,
              qPrintable(QString::number(QFileInfo(path).size())));
 }
