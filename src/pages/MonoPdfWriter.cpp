@@ -1,10 +1,10 @@
 #include "MonoPdfWriter.h"
 
 #include "MonoFontFile.h"
+#include "PdfDocument.h"
 #include "PdfSyntax.h"
 #include "TextMetrics.h"
 
-#include <QDateTime>
 #include <QIODevice>
 #include <QPageSize>
 
@@ -18,9 +18,6 @@ using namespace pdf;
 namespace
 {
 
-constexpr int kCatalog = 1;
-constexpr int kPageTree = 2;
-constexpr int kResources = 3;
 // Low levels deflate a page of text nearly as well as the slower ones, in a fraction of the time.
 constexpr int kContentCompression = 3;
 
@@ -34,11 +31,8 @@ bool opaqueColor(const QColor &color, QRgb &rgb)
 } // namespace
 
 MonoPdfWriter::MonoPdfWriter(QIODevice &device, const PdfOptions &options)
-    : m_device(device), m_options(options), m_offsets(kResources + 1, 0)
+    : m_document(device), m_options(options)
 {
-    m_offset = m_device.pos();
-    // The binary comment line tells transfer programs the file is not plain text.
-    write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
 }
 
 bool MonoPdfWriter::addPage(const Page &page, const QSizeF &size)
@@ -62,28 +56,7 @@ bool MonoPdfWriter::addPage(const Page &page, const QSizeF &size)
             return false;
     }
     endText();
-
-    const QByteArray deflated = qCompress(m_content, kContentCompression);
-    const int contents = reserveObject();
-    beginObject(contents);
-    QByteArray head = "<< /Length ";
-    head += QByteArray::number(deflated.size() - 4);
-    head += " /Filter /FlateDecode >>\nstream\n";
-    write(head);
-    write(deflated.constData() + 4, deflated.size() - 4); // qCompress's length prefix is not zlib
-    write(QByteArrayLiteral("\nendstream\nendobj\n"));
-
-    const int pageObject = reserveObject();
-    beginObject(pageObject);
-    QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    appendNumber(dict, media.width());
-    dict += ' ';
-    appendNumber(dict, media.height());
-    dict += "] /Resources 3 0 R /Contents ";
-    dict += QByteArray::number(contents);
-    dict += " 0 R >>\nendobj\n";
-    write(dict);
-    m_pages.push_back(pageObject);
+    m_document.addPage(media, m_content, kContentCompression);
     return true;
 }
 
@@ -287,55 +260,25 @@ int MonoPdfWriter::fontIndex(const MonoFontFile *file)
             return int(i);
     FontUse use;
     use.file = file;
-    use.object = reserveObject();
+    use.object = m_document.reserveObject();
     m_fonts.push_back(std::move(use));
     return int(m_fonts.size() - 1);
-}
-
-int MonoPdfWriter::reserveObject()
-{
-    m_offsets.push_back(0);
-    return int(m_offsets.size() - 1);
-}
-
-void MonoPdfWriter::beginObject(int number)
-{
-    m_offsets[std::size_t(number)] = m_offset;
-    write(QByteArray::number(number) + " 0 obj\n");
-}
-
-void MonoPdfWriter::write(const char *data, qint64 size)
-{
-    // A failed write shows when the save file is committed.
-    m_device.write(data, size);
-    m_offset += size;
-}
-
-void MonoPdfWriter::writeStream(int number, const QByteArray &data, const QByteArray &extraKeys)
-{
-    beginObject(number);
-    QByteArray head = "<< /Length ";
-    head += QByteArray::number(data.size());
-    head += extraKeys;
-    head += " >>\nstream\n";
-    write(head);
-    write(data);
-    write(QByteArrayLiteral("\nendstream\nendobj\n"));
 }
 
 void MonoPdfWriter::writeFont(const FontUse &font)
 {
     const MonoFontFile &face = *font.file;
-    const int descendant = reserveObject();
-    const int descriptor = reserveObject();
-    const int program = reserveObject();
-    const int toUnicode = reserveObject();
+    const int descendant = m_document.reserveObject();
+    const int descriptor = m_document.reserveObject();
+    const int program = m_document.reserveObject();
+    const int toUnicode = m_document.reserveObject();
     const QByteArray ref = " 0 R";
 
-    beginObject(font.object);
-    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + face.postScriptName() +
-          " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(descendant) + ref +
-          "] /ToUnicode " + QByteArray::number(toUnicode) + ref + " >>\nendobj\n");
+    m_document.writeObject(font.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" +
+                                            face.postScriptName() +
+                                            " /Encoding /Identity-H /DescendantFonts [" +
+                                            QByteArray::number(descendant) + ref + "] /ToUnicode " +
+                                            QByteArray::number(toUnicode) + ref + " >>");
 
     // Readers take the default width as a whole number, so the exact advance goes in ranges
     // of used glyphs; a monospaced face needs one, plus one for each zero-width mark.
@@ -363,26 +306,28 @@ void MonoPdfWriter::writeFont(const FontUse &font)
     if (widths.endsWith(' '))
         widths.chop(1);
     widths += ']';
-    beginObject(descendant);
-    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + face.postScriptName() +
-          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-          " /FontDescriptor " +
-          QByteArray::number(descriptor) + ref + widths + " /CIDToGIDMap /Identity >>\nendobj\n");
+    m_document.writeObject(
+        descendant, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + face.postScriptName() +
+                        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                        " /FontDescriptor " +
+                        QByteArray::number(descriptor) + ref + widths +
+                        " /CIDToGIDMap /Identity >>");
 
     const QRectF box = face.boundingBox();
     const int flags = 1 | 32 | (face.italic() ? 64 : 0); // fixed pitch, non-symbolic, italic
-    beginObject(descriptor);
-    write("<< /Type /FontDescriptor /FontName /" + face.postScriptName() + " /Flags " +
-          QByteArray::number(flags) + " /FontBBox [" + number(box.left()) + ' ' +
-          number(box.top()) + ' ' + number(box.right()) + ' ' + number(box.bottom()) +
-          "] /ItalicAngle " + number(face.italicAngle()) + " /Ascent " + number(face.ascent()) +
-          " /Descent " + number(-face.descent()) + " /CapHeight " + number(face.capHeight()) +
-          " /StemV " + QByteArray(face.bold() ? "120" : "80") + " /FontFile2 " +
-          QByteArray::number(program) + ref + " >>\nendobj\n");
+    m_document.writeObject(
+        descriptor, "<< /Type /FontDescriptor /FontName /" + face.postScriptName() + " /Flags " +
+                        QByteArray::number(flags) + " /FontBBox [" + number(box.left()) + ' ' +
+                        number(box.top()) + ' ' + number(box.right()) + ' ' + number(box.bottom()) +
+                        "] /ItalicAngle " + number(face.italicAngle()) + " /Ascent " +
+                        number(face.ascent()) + " /Descent " + number(-face.descent()) +
+                        " /CapHeight " + number(face.capHeight()) + " /StemV " +
+                        QByteArray(face.bold() ? "120" : "80") + " /FontFile2 " +
+                        QByteArray::number(program) + ref + " >>");
 
-    writeStream(program, face.deflatedFileData(),
-                " /Length1 " + QByteArray::number(face.fileData().size()) +
-                    " /Filter /FlateDecode");
+    m_document.writeStream(program, face.deflatedFileData(),
+                           " /Length1 " + QByteArray::number(face.fileData().size()) +
+                               " /Filter /FlateDecode");
 
     // Every glyph drawn maps back to its character, so the text can be selected and found.
     std::vector<std::pair<unsigned, char16_t>> used;
@@ -390,7 +335,7 @@ void MonoPdfWriter::writeFont(const FontUse &font)
         if (font.unicode[glyph])
             used.emplace_back(unsigned(glyph), font.unicode[glyph]);
     const QByteArray cmap = toUnicodeCMap(used);
-    writeStream(toUnicode, qCompress(cmap, kContentCompression).mid(4), " /Filter /FlateDecode");
+    m_document.writeDeflated(toUnicode, cmap, kContentCompression);
 }
 
 void MonoPdfWriter::finish()
@@ -401,35 +346,7 @@ void MonoPdfWriter::finish()
         fonts += " /F" + QByteArray::number(quint64(i + 1)) + ' ' +
                  QByteArray::number(m_fonts[i].object) + " 0 R";
     }
-    beginObject(kResources);
-    write("<< /ProcSet [/PDF /Text] /Font <<" + fonts + " >> >>\nendobj\n");
-
-    QByteArray kids;
-    for (const int page : m_pages)
-        kids += QByteArray::number(page) + " 0 R ";
-    beginObject(kPageTree);
-    write("<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " +
-          QByteArray::number(quint64(m_pages.size())) + " >>\nendobj\n");
-    beginObject(kCatalog);
-    write(QByteArrayLiteral("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"));
-
-    const int info = reserveObject();
-    beginObject(info);
-    const QByteArray date =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
-    write("<< /Title " + textString(m_options.title) + " /Creator " +
-          textString(m_options.creator) + " /Producer (ZVPrelo) /CreationDate (D:" + date +
-          "Z) >>\nendobj\n");
-
-    const qint64 xref = m_offset;
-    QByteArray table =
-        "xref\n0 " + QByteArray::number(quint64(m_offsets.size())) + "\n0000000000 65535 f \n";
-    for (std::size_t number = 1; number < m_offsets.size(); ++number)
-        table += QByteArray::number(m_offsets[number]).rightJustified(10, '0') + " 00000 n \n";
-    table += "trailer\n<< /Size " + QByteArray::number(quint64(m_offsets.size())) +
-             " /Root 1 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" +
-             QByteArray::number(xref) + "\n%%EOF\n";
-    write(table);
+    m_document.finish(" /Font <<" + fonts + " >>", m_options);
 }
 
 } // namespace pages

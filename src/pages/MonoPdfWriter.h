@@ -2,6 +2,7 @@
 
 #include "Page.h"
 #include "PageExport.h"
+#include "PdfDocument.h"
 
 #include <QByteArray>
 #include <QRgb>
@@ -61,18 +62,10 @@ private:
     void appendRect(const QRectF &rect);
     int fontIndex(const MonoFontFile *file);
 
-    int reserveObject();
-    void beginObject(int number);
-    void write(const char *data, qint64 size);
-    void write(const QByteArray &data) { write(data.constData(), data.size()); }
-    void writeStream(int number, const QByteArray &data, const QByteArray &extraKeys = {});
     void writeFont(const FontUse &font);
 
-    QIODevice &m_device;
+    pdf::Document m_document;
     PdfOptions m_options;
-    qint64 m_offset = 0;
-    std::vector<qint64> m_offsets; // by object number, from 1
-    std::vector<int> m_pages;      // page objects
     std::vector<FontUse> m_fonts;
     QByteArray m_content;
     QByteArray m_glyphs; // one text run's codes, kept to spare an allocation a run

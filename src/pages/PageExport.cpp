@@ -3,6 +3,7 @@
 #include "MonoPdfWriter.h"
 #include "OutputFile.h"
 #include "PagePainter.h"
+#include "PagePdfWriter.h"
 #include "PageSource.h"
 
 #include <QDir>
@@ -88,13 +89,15 @@ QImage renderPageImage(const Page &page, double dpi)
 namespace
 {
 
-// Fixed-pitch text pages (text reports) go through MonoPdfWriter, many times faster than
-// QPdfWriter. Pages come lazily, so each is checked as it comes; nullopt means one could not
-// be drawn that way, and the file must be started over.
-std::optional<ExportResult> writeMonoPdf(const PageSource &source, QIODevice &device,
-                                         const Progress &progress, const PdfOptions &options)
+// Our own writers are many times faster than QPdfWriter: fixed-pitch text pages (text
+// reports) go through MonoPdfWriter, other pages through PagePdfWriter. Pages come lazily,
+// so each is checked as it comes; nullopt means one could not be drawn that way, and the
+// file must be started over.
+template <typename Writer>
+std::optional<ExportResult> writeDirectly(const PageSource &source, QIODevice &device,
+                                          const Progress &progress, const PdfOptions &options)
 {
-    MonoPdfWriter writer(device, options);
+    Writer writer(device, options);
     ExportResult result;
     for (int index = 0; index < source.pageCount(); ++index) {
         if (!writer.addPage(source.page(index), source.pageSize(index)))
@@ -155,12 +158,15 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
 
     const bool longDocument =
         !source.isComplete() || source.pageCount() >= options.fastPathMinPages;
+    // Nothing of an attempt that gave up may stay in the file.
+    const auto startOver = [&file] { return file.seek(0) && resizeToZero(file); };
     std::optional<ExportResult> written;
     if (longDocument)
-        written = writeMonoPdf(source, file, progress, options);
+        written = writeDirectly<MonoPdfWriter>(source, file, progress, options);
+    if (!written && (!longDocument || startOver()))
+        written = writeDirectly<PagePdfWriter>(source, file, progress, options);
     if (!written) {
-        // Nothing of the fast attempt may stay in the file.
-        if (!file.seek(0) || !resizeToZero(file)) {
+        if (!startOver()) {
             output.cancel();
             return ExportResult::failure(
                 QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")

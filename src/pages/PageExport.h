@@ -15,8 +15,8 @@ struct PdfOptions {
     QString title;
     QString creator = QStringLiteral("ZVPrelo");
     // The fast writer for fixed-pitch text embeds whole font files (about 420 KB), which
-    // only pays off on long documents; shorter ones go through Qt's writer, which embeds
-    // just the glyphs used. A source still reading on counts as long.
+    // only pays off on long documents; shorter ones go through the writer that embeds just
+    // the glyphs used. A source still reading on counts as long.
     int fastPathMinPages = 100;
 };
 

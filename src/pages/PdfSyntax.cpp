@@ -18,9 +18,11 @@ constexpr std::size_t kUnicodeEntriesPerBlock = 100; // the most a bfchar block 
 // a line. Trailing zeros are left out.
 void appendNumber(QByteArray &out, double value, int decimals)
 {
+    static constexpr double kUnits[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (!std::isfinite(value))
         value = 0;
-    const double unit = std::pow(10.0, decimals);
+    decimals = std::clamp(decimals, 0, 9);
+    const double unit = kUnits[decimals];
     value = std::round(value * unit) / unit;
     if (value == 0)
         value = 0; // no "-0"
@@ -99,6 +101,15 @@ QByteArray number(double value)
 
 QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyphs)
 {
+    std::vector<std::pair<unsigned, QString>> strings;
+    strings.reserve(glyphs.size());
+    for (const auto &[glyph, c] : glyphs)
+        strings.emplace_back(glyph, QString(QChar(c)));
+    return toUnicodeCMap(strings);
+}
+
+QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, QString>> &glyphs)
+{
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -110,7 +121,8 @@ QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyph
             cmap += '<';
             appendHex4(cmap, glyphs[i].first);
             cmap += "> <";
-            appendHex4(cmap, glyphs[i].second);
+            for (const QChar c : glyphs[i].second)
+                appendHex4(cmap, c.unicode());
             cmap += ">\n";
         }
         cmap += "endbfchar\n";

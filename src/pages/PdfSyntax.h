@@ -23,5 +23,7 @@ void appendColor(QByteArray &out, QRgb color, const char *op);
 QByteArray textString(const QString &text);
 // The ToUnicode CMap of two-byte glyph codes, each with its character.
 QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, char16_t>> &glyphs);
+// The same with the characters each glyph stands for (several for a ligature).
+QByteArray toUnicodeCMap(const std::vector<std::pair<unsigned, QString>> &glyphs);
 
 } // namespace pages::pdf

@@ -14,10 +14,6 @@
 namespace pages
 {
 
-namespace
-{
-
-// A 72 dpi device: one pixel per point, as every page device is.
 const QPaintDevice *pointDevice()
 {
     static const QImage device = [] {
@@ -27,8 +23,6 @@ const QPaintDevice *pointDevice()
     }();
     return &device;
 }
-
-} // namespace
 
 QFont layoutFont(const QFont &font)
 {

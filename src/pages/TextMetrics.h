@@ -4,6 +4,8 @@
 #include <QRawFont>
 #include <QString>
 
+class QPaintDevice;
+
 namespace pages
 {
 
@@ -14,6 +16,9 @@ inline constexpr double kTextLayoutScale = 16.0;
 
 // The font as text is laid out with, at kTextLayoutScale times its size.
 QFont layoutFont(const QFont &font);
+
+// A 72 dpi device: one pixel per point, as every page device is.
+const QPaintDevice *pointDevice();
 
 // The font's glyphs at one pixel per point, as page devices draw them; invalid for a font
 // sized in pixels or one that cannot be loaded. Cached per font.

@@ -79,10 +79,17 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The fast writer signs its files; QPdfWriter's carry Qt's name instead.
+// Our own writers sign their files; QPdfWriter's carry Qt's name instead.
 bool writtenDirectly(const QByteArray &pdf)
 {
     return pdf.contains("/Producer (ZVPrelo)");
+}
+
+// The fixed-pitch writer embeds whole faces; the other one embeds subsets ("ABCDEF+Name").
+bool writtenAsMonospaced(const QByteArray &pdf)
+{
+    static const QRegularExpression subset(QStringLiteral("/BaseFont /[A-Z]{6}\\+"));
+    return writtenDirectly(pdf) && !QString::fromLatin1(pdf).contains(subset);
 }
 
 int pdfPageCount(const QByteArray &pdf)
@@ -171,7 +178,7 @@ QImage rendered(const QString &pdf, const QString &prefix)
     return QImage(prefix + QStringLiteral(".pgm"));
 }
 
-// An item the fast writer leaves to QPdfWriter and that draws nothing to see.
+// An item the fixed-pitch writer leaves to the other writers and that draws nothing to see.
 pages::DrawItem blankImage()
 {
     pages::DrawItem item;
@@ -180,6 +187,12 @@ pages::DrawItem blankImage()
     item.image = QImage(1, 1, QImage::Format_RGB32);
     item.image.fill(Qt::white);
     return item;
+}
+
+// An item that only QPdfWriter draws (text Qt wraps) and that draws nothing to see.
+pages::DrawItem onlyForQPdfWriter()
+{
+    return text(QRectF(0, 0, 1, 1), QStringLiteral(" "), mono(), Qt::AlignLeft | Qt::TextWordWrap);
 }
 
 // Pages that test the placement of text: alignments, sizes and stretches.
@@ -276,8 +289,8 @@ private slots:
     void placesTextAsThePainterDoes();
     void drawsAsThePainterDoes_data();
     void drawsAsThePainterDoes();
-    void otherPagesGoThroughQPdfWriter_data();
-    void otherPagesGoThroughQPdfWriter();
+    void otherPagesAreLeftToTheOtherWriters_data();
+    void otherPagesAreLeftToTheOtherWriters();
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
     void shortDocumentsEmbedOnlyTheGlyphsUsed();
@@ -317,7 +330,7 @@ void TestMonoPdf::writesMonospacedPagesDirectly()
     const QByteArray pdf = readAll(path);
     QVERIFY(pdf.startsWith("%PDF-1.4\n"));
     QVERIFY(pdf.endsWith("%%EOF\n"));
-    QVERIFY(writtenDirectly(pdf));
+    QVERIFY(writtenAsMonospaced(pdf));
     QCOMPARE(pdfPageCount(pdf), 3);
     QVERIFY(pdf.contains("/MediaBox [0 0 595 842]"));
     QVERIFY(pdf.contains("/MediaBox [0 0 842 595]"));
@@ -360,7 +373,7 @@ void TestMonoPdf::textLayerHasTheDrawnText()
     }
     const QString path = write({page}, QStringLiteral("layer.pdf"));
     QVERIFY(!path.isEmpty());
-    QVERIFY(writtenDirectly(readAll(path)));
+    QVERIFY(writtenAsMonospaced(readAll(path)));
     QCOMPARE(extractedLines(path), lines);
 }
 
@@ -370,10 +383,10 @@ void TestMonoPdf::placesTextAsThePainterDoes()
     if (tool("pdftotext").isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
     pages::Page general = placementPage();
-    general.items.push_back(blankImage());
+    general.items.push_back(onlyForQPdfWriter());
     const QString fast = write({placementPage()}, QStringLiteral("placed-fast.pdf"));
     const QString painted = write({general}, QStringLiteral("placed-painted.pdf"));
-    QVERIFY(writtenDirectly(readAll(fast)));
+    QVERIFY(writtenAsMonospaced(readAll(fast)));
     QVERIFY(!writtenDirectly(readAll(painted)));
 
     const QList<Word> expected = words(painted);
@@ -405,11 +418,12 @@ void TestMonoPdf::drawsAsThePainterDoes()
         QSKIP("pdftoppm (poppler-utils) is not installed");
     QFETCH(pages::Page, page);
     pages::Page general = page;
-    general.items.push_back(blankImage());
+    general.items.push_back(onlyForQPdfWriter());
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(4);
     const QString fast = write({page}, tag + QStringLiteral("-fast.pdf"));
     const QString painted = write({general}, tag + QStringLiteral("-painted.pdf"));
-    QVERIFY(writtenDirectly(readAll(fast)));
+    QVERIFY(writtenAsMonospaced(readAll(fast)));
+    QVERIFY(!writtenDirectly(readAll(painted)));
     const QImage a = rendered(fast, m_dir.filePath(tag + QStringLiteral("-fast")));
     const QImage b = rendered(painted, m_dir.filePath(tag + QStringLiteral("-painted")));
     QVERIFY(!a.isNull());
@@ -421,7 +435,7 @@ void TestMonoPdf::drawsAsThePainterDoes()
              qPrintable(QStringLiteral("%1 of %2 dark pixels differ").arg(different).arg(dark)));
 }
 
-void TestMonoPdf::otherPagesGoThroughQPdfWriter_data()
+void TestMonoPdf::otherPagesAreLeftToTheOtherWriters_data()
 {
     QTest::addColumn<pages::Page>("odd");
     QTest::addColumn<int>("at");
@@ -451,7 +465,7 @@ void TestMonoPdf::otherPagesGoThroughQPdfWriter_data()
     QTest::newRow("proportional font on a later page") << proportional << 2;
 }
 
-void TestMonoPdf::otherPagesGoThroughQPdfWriter()
+void TestMonoPdf::otherPagesAreLeftToTheOtherWriters()
 {
     QFETCH(pages::Page, odd);
     QFETCH(int, at);
@@ -474,7 +488,7 @@ void TestMonoPdf::otherPagesGoThroughQPdfWriter()
 
     const QByteArray pdf = readAll(path);
     QVERIFY(pdf.startsWith("%PDF-"));
-    QVERIFY(!writtenDirectly(pdf));
+    QVERIFY(!writtenAsMonospaced(pdf));
     QCOMPARE(pdf.count("%PDF-"), 1); // nothing left of the first attempt
     QCOMPARE(pdfPageCount(pdf), 3);
     QVERIFY(pdf.contains("/ToUnicode"));
@@ -525,7 +539,8 @@ void TestMonoPdf::shortDocumentsEmbedOnlyTheGlyphsUsed()
     const QString shortPath = m_dir.filePath(QStringLiteral("short.pdf"));
     QVERIFY(pages::writePdf(shortSource, shortPath).ok());
     QVERIFY(QFileInfo(shortPath).size() < 100 * 1024);
-    QVERIFY(!writtenDirectly(readAll(shortPath)));
+    QVERIFY(writtenDirectly(readAll(shortPath)));
+    QVERIFY(!writtenAsMonospaced(readAll(shortPath)));
 
     std::vector<pages::Page> many;
     for (int i = 1; i <= 100; ++i)
@@ -533,7 +548,7 @@ void TestMonoPdf::shortDocumentsEmbedOnlyTheGlyphsUsed()
     ListSource longSource(many);
     const QString longPath = m_dir.filePath(QStringLiteral("long.pdf"));
     QVERIFY(pages::writePdf(longSource, longPath).ok());
-    QVERIFY(writtenDirectly(readAll(longPath)));
+    QVERIFY(writtenAsMonospaced(readAll(longPath)));
 }
 
 QTEST_MAIN(TestMonoPdf)

@@ -1,0 +1,407 @@
+#include "TextPlacement.h"
+
+#include "TextMetrics.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pages
+{
+
+namespace
+{
+
+// A fixed-pitch font's glyphs, resolved once per face and size.
+struct MonoFace {
+    bool usable = false;
+    QRawFont raw;
+};
+
+const MonoFace &monoFace(const QFont &font)
+{
+    // Runs mostly repeat the font before them; comparing fonts is much cheaper than keys.
+    thread_local QFont lastFont;
+    thread_local const MonoFace *last = nullptr;
+    if (last && font == lastFont)
+        return *last;
+    thread_local QHash<QString, MonoFace> faces;
+    const QString key = font.key();
+    auto found = faces.constFind(key);
+    if (found != faces.constEnd()) {
+        last = &*found;
+        lastFont = font;
+        return *last;
+    }
+    MonoFace face;
+    face.raw = pointSizedRawFont(font);
+    face.usable = face.raw.isValid() && QFontInfo(font).fixedPitch();
+    last = &*faces.insert(key, face);
+    lastFont = font;
+    return *last;
+}
+
+// The font text is laid out with, bound to the 72 dpi device so that each layout shares its
+// loaded engines, and its leading. Reports use a few fonts over and over: the last few are
+// kept, since looking a font up costs more than laying out a short text.
+struct LayoutFace {
+    QFont request;
+    bool underline = false;
+    QFont font;
+    double leading = 0;
+    quint64 serial = 0; // tells faces apart in the layout cache
+};
+
+const LayoutFace &layoutFace(const QFont &request, bool underline)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<LayoutFace> kept = [] {
+        std::vector<LayoutFace> faces;
+        faces.reserve(kKept); // references handed out stay valid
+        return faces;
+    }();
+    thread_local std::size_t next = 0;
+    for (const LayoutFace &face : kept)
+        if (face.underline == underline && face.request == request)
+            return face;
+    thread_local quint64 serial = 0;
+    LayoutFace face;
+    face.request = request;
+    face.underline = underline;
+    face.serial = ++serial;
+    QFont font = layoutFont(request);
+    font.setUnderline(underline);
+    face.font = QFont(font, pointDevice());
+    face.leading = QFontMetricsF(face.font).leading();
+    if (kept.size() < kKept) {
+        kept.push_back(face);
+        return kept.back();
+    }
+    next = (next + 1) % kKept;
+    kept[next] = face;
+    return kept[next];
+}
+
+// Reports repeat many texts in the same box (dates, names, headings); each is laid out once.
+struct LayoutKey {
+    QString text;
+    quint64 face = 0;
+    int flags = 0;
+    qint64 width = 0; // of the box, in thousandths of layout units
+    qint64 height = 0;
+    qint64 stretch = 0; // in thousandths
+
+    bool operator==(const LayoutKey &other) const = default;
+};
+
+size_t qHash(const LayoutKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.face, key.flags, key.width, key.height, key.stretch);
+}
+
+double stretchOf(const DrawItem &item)
+{
+    return item.stretchX > 0 ? item.stretchX : 1.0;
+}
+
+// Which characters each glyph of a line draws. Most lines map one glyph to one character
+// of the font's own character map; anything else (ligatures, marks, surrogate pairs,
+// fallback faces) is mapped cluster by cluster, as Qt shaped it.
+void mapCharacters(const QTextLayout &layout, const QTextLine &line,
+                   std::vector<PlacedRun>::iterator first, std::vector<PlacedRun>::iterator last)
+{
+    const QString &text = layout.text();
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    int offset = start;
+    bool simple = true;
+    QVarLengthArray<quint32, 64> mapped;
+    for (auto run = first; simple && run != last; ++run) {
+        const int n = int(run->glyphs.size());
+        if (offset + n > end) {
+            simple = false;
+            break;
+        }
+        mapped.resize(n);
+        int count = n;
+        simple =
+            run->font.glyphIndexesForChars(text.constData() + offset, n, mapped.data(), &count) &&
+            count == n && std::equal(mapped.begin(), mapped.end(), run->glyphs.begin());
+        offset += n;
+    }
+    if (simple && offset == end) {
+        offset = start;
+        for (auto run = first; run != last; ++run) {
+            run->characters.resize(std::size_t(run->glyphs.size()));
+            for (auto &range : run->characters) {
+                range = {offset, offset + 1};
+                ++offset;
+            }
+        }
+        return;
+    }
+
+    // A glyph is known by its id and place; a ligature is found in each of its clusters.
+    using Key = std::pair<quint32, std::pair<qint64, qint64>>;
+    const auto keyOf = [](quint32 glyph, const QPointF &at) {
+        return Key{glyph, {std::llround(at.x() * 64), std::llround(at.y() * 64)}};
+    };
+    QHash<Key, std::pair<int, int>> ranges;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(start);
+    int from = start;
+    while (from < end) {
+        int to = int(graphemes.toNextBoundary());
+        if (to <= from || to > end)
+            to = end;
+        for (const QGlyphRun &cluster : layout.glyphRuns(from, to - from)) {
+            const QList<quint32> glyphs = cluster.glyphIndexes();
+            const QList<QPointF> positions = cluster.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                auto &range = ranges[keyOf(glyphs[i], positions[i])];
+                range = range.first == range.second
+                            ? std::pair{from, to}
+                            : std::pair{std::min(range.first, from), std::max(range.second, to)};
+            }
+        }
+        from = to;
+    }
+    for (auto run = first; run != last; ++run) {
+        run->characters.assign(std::size_t(run->glyphs.size()), {0, 0});
+        for (qsizetype i = 0; i < run->glyphs.size(); ++i) {
+            const auto found = ranges.constFind(keyOf(run->glyphs[i], run->positions[i]));
+            if (found != ranges.constEnd())
+                run->characters[std::size_t(i)] = *found;
+        }
+    }
+}
+
+} // namespace
+
+bool placeMonospacedRun(const DrawItem &item, PlacedText &out)
+{
+    if (item.alignment &
+        (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify))
+        return false;
+    const MonoFace &face = monoFace(item.font);
+    if (!face.usable)
+        return false;
+    const QList<quint32> glyphs = face.raw.glyphIndexesForString(item.text);
+    if (glyphs.size() != item.text.size())
+        return false;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QChar c = item.text.at(i);
+        if ((glyphs[i] == 0 && c != u' ') || c.isSurrogate() ||
+            c.category() == QChar::Other_Control)
+            return false;
+    }
+    const QList<QPointF> advances =
+        face.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    double x = 0;
+    for (const QPointF &advance : advances)
+        x += advance.x();
+    const double width = item.rect.width() / stretchOf(item);
+    if (x > width + 0.01)
+        return false; // drawText() clips it to its box
+
+    double left = 0;
+    if (item.alignment & Qt::AlignRight)
+        left = width - x;
+    else if (item.alignment & Qt::AlignHCenter)
+        left = (width - x) / 2;
+    const double ascent = face.raw.ascent();
+    const double height = ascent + face.raw.descent();
+    double baseline = ascent;
+    if (item.alignment & Qt::AlignBottom)
+        baseline = item.rect.height() - face.raw.descent();
+    else if (item.alignment & Qt::AlignVCenter)
+        baseline = (item.rect.height() - height) / 2 + ascent;
+
+    PlacedRun run;
+    run.font = face.raw;
+    run.glyphs = glyphs;
+    run.positions.reserve(glyphs.size());
+    run.characters.reserve(std::size_t(glyphs.size()));
+    double at = left;
+    for (qsizetype i = 0; i < advances.size(); ++i) {
+        run.positions.append(QPointF(at, baseline));
+        run.characters.emplace_back(int(i), int(i) + 1);
+        at += advances[i].x();
+    }
+    out.text = item.text;
+    out.unit = 1;
+    out.runs.clear();
+    out.runs.push_back(std::move(run));
+    out.underlines.clear();
+    out.clip = false;
+    if (item.underline) {
+        const double thickness = std::max(face.raw.lineThickness(), 0.1);
+        const double middle =
+            baseline + underlineOffset(face.raw.underlinePosition(), face.raw.descent());
+        out.underlines.emplace_back(left, middle - thickness / 2, x, thickness);
+    }
+    return true;
+}
+
+QFont drawingFont(const DrawItem &item, double stretch, const QPaintDevice *device)
+{
+    QFont font = device == pointDevice() ? layoutFace(item.font, item.underline).font
+                                         : layoutFont(item.font);
+    font.setUnderline(item.underline);
+    if (item.alignment & Qt::AlignJustify) {
+        // Qt justifies only lines it wraps itself; a justified line is stretched to its box
+        // by widening the spaces between its words.
+        const qsizetype spaces = item.text.count(u' ');
+        const double width = item.rect.width() * kTextLayoutScale / stretch;
+        if (spaces > 0 && !item.text.contains(u'\n')) {
+            const double natural = QFontMetricsF(font, device).horizontalAdvance(item.text);
+            if (natural < width)
+                font.setWordSpacing((width - natural) / double(spaces));
+        }
+    }
+    return font;
+}
+
+int drawingAlignment(const DrawItem &item)
+{
+    if (item.alignment & Qt::AlignJustify)
+        return (item.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    return item.alignment;
+}
+
+// Follows QPainter::drawText(rect, flags, text) for the flags reports use: the text's
+// lines stacked from the top of the box with the font's leading between them, the block
+// aligned in the box (centred on whole device pixels), each line aligned on its own, and
+// the whole clipped to the box when it does not fit.
+bool placeLaidOutText(const DrawItem &item, PlacedText &out)
+{
+    constexpr int kFollowed =
+        Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextDontClip | Qt::TextSingleLine;
+    if ((item.alignment & ~kFollowed) || QGuiApplication::layoutDirection() == Qt::RightToLeft)
+        return false;
+    const double stretch = stretchOf(item);
+    const int flags = drawingAlignment(item);
+    const bool singleLine = flags & Qt::TextSingleLine;
+    const bool dontClip = flags & Qt::TextDontClip;
+
+    QString text = item.text;
+    for (QChar &c : text) {
+        if (c == u'\r' || c == u'\t' || (singleLine && c == u'\n'))
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+        else if (c == QChar(0x9c))
+            return false; // length variants
+    }
+    out.text = text;
+    out.unit = 1.0 / kTextLayoutScale;
+    out.runs.clear();
+    out.underlines.clear();
+    out.clip = false;
+    if (text.isEmpty())
+        return true;
+
+    const QRectF box(0, 0, item.rect.width() * kTextLayoutScale / stretch,
+                     item.rect.height() * kTextLayoutScale);
+    constexpr qsizetype kCached = 4096;
+    thread_local QHash<LayoutKey, PlacedText> cache;
+    const LayoutKey key{text,
+                        layoutFace(item.font, item.underline).serial,
+                        item.alignment,
+                        std::llround(box.width() * 1000),
+                        std::llround(box.height() * 1000),
+                        std::llround(stretch * 1000)};
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd()) {
+        out = *cached;
+        return true;
+    }
+    if (cache.size() >= kCached)
+        cache.clear();
+
+    const QFont font = drawingFont(item, stretch, pointDevice());
+    QTextLayout layout(text, font, const_cast<QPaintDevice *>(pointDevice()));
+    layout.setCacheEnabled(true);
+    const double leading = layoutFace(item.font, item.underline).leading;
+    double height = -leading;
+    double width = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(0x01000000);
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+        if (!dontClip && height >= box.height())
+            break;
+    }
+    layout.endLayout();
+
+    // The painter rounds centred offsets to whole device pixels: points on a PDF page.
+    double top = 0;
+    double left = 0;
+    if (flags & Qt::AlignBottom) {
+        top = box.height() - height;
+    } else if (flags & Qt::AlignVCenter) {
+        const double scale = 1.0 / kTextLayoutScale;
+        top = -qRound(-(box.height() - height) / 2 * scale) / scale;
+    }
+    if (flags & Qt::AlignRight) {
+        left = box.width() - width;
+    } else if (flags & Qt::AlignHCenter) {
+        const double scale = stretch / kTextLayoutScale;
+        left = qRound((box.width() - width) / 2 * scale) / scale;
+    }
+    out.clip = !dontClip && !box.contains(QRectF(left, top, width, height));
+
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double advance = line.horizontalAdvance();
+        double x = 0;
+        if (flags & Qt::AlignRight)
+            x = box.width() - advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (box.width() - advance) / 2;
+        const QPointF origin(x, top);
+        const std::size_t firstRun = out.runs.size();
+        for (const QGlyphRun &glyphRun : line.glyphRuns()) {
+            PlacedRun run;
+            run.font = glyphRun.rawFont();
+            run.glyphs = glyphRun.glyphIndexes();
+            run.positions = glyphRun.positions();
+            if (!run.glyphs.isEmpty())
+                out.runs.push_back(std::move(run));
+        }
+        if (out.runs.size() == firstRun)
+            continue;
+        const auto lineRuns = out.runs.begin() + qsizetype(firstRun);
+        mapCharacters(layout, line, lineRuns, out.runs.end());
+        for (auto run = lineRuns; run != out.runs.end(); ++run)
+            for (QPointF &position : run->positions)
+                position += origin;
+        if (item.underline) {
+            const QRawFont &face = out.runs[firstRun].font;
+            const double thickness = face.lineThickness();
+            const double middle = top + line.y() + line.ascent() +
+                                  underlineOffset(face.underlinePosition(), face.descent());
+            const double from = std::floor(x);
+            const double to = std::floor(x + advance);
+            out.underlines.emplace_back(from, middle - thickness / 2, to - from, thickness);
+        }
+    }
+    cache.insert(key, out);
+    return true;
+}
+
+} // namespace pages
