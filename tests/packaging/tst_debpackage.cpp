@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("SQLite driver") << QStringLiteral("libqt6sql6-sqlite");
         QTest::newRow("SVG icons") << QStringLiteral("libqt6svg6");
         QTest::newRow("fonts") << QStringLiteral("fonts-dejavu-core");
+        // Real italics: without them the PDF writer must leave slanted text to Qt's writer.
+        QTest::newRow("italic fonts") << QStringLiteral("fonts-dejavu-extra");
     }
 
     void dependsOnWhatItLinksAndLoads()
