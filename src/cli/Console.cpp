@@ -87,5 +87,7 @@ void Console::clearProgress()
 QString pageProgressText(const QString &what, int done, int total)
 {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (total < 0) // the pages laid out so far: more are coming
+        return u"%1 %2 de %3…"_s.arg(what, brazil.toString(done), brazil.toString(-total));
     return u"%1 %2 de %3"_s.arg(what, brazil.toString(done), brazil.toString(total));
 }

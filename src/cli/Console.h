@@ -30,4 +30,5 @@ private:
 };
 
 // "Página 120 de 1.787": numbers grouped the Brazilian way.
+// A negative total counts the pages known so far, with more to come.
 QString pageProgressText(const QString &what, int done, int total);

@@ -89,7 +89,10 @@ std::shared_ptr<engine::Report> openReport(const RenderJob &job)
     return report;
 }
 
-std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const RenderProgress &progress)
+// `streamed`: the pages are laid out on a thread of their own while the caller writes the
+// ones finished (a PDF of every page); otherwise all of them are laid out first.
+std::shared_ptr<engine::LaidOutReport> reportPages(const RenderJob &job,
+                                                   const RenderProgress &progress, bool streamed)
 {
     const auto report = openReport(job);
     std::function<bool(int)> onLayout;
@@ -98,7 +101,12 @@ std::shared_ptr<pages::PageSource> reportPages(const RenderJob &job, const Rende
             progress.layout(percent);
             return true;
         };
-    return std::make_shared<engine::LaidOutReport>(report, nullptr, onLayout);
+    // In the background the layout tells only its start, while the data is read; the pages
+    // written tell the rest.
+    return std::make_shared<engine::LaidOutReport>(report, nullptr, onLayout,
+                                                   streamed
+                                                       ? engine::LaidOutReport::Pages::InBackground
+                                                       : engine::LaidOutReport::Pages::AtOnce);
 }
 
 std::shared_ptr<pages::PageSource> textPages(const RenderJob &job)
@@ -248,8 +256,33 @@ int render(const RenderJob &job, QString &message, const RenderProgress &progres
             }
             return written.pagesWritten;
         }
+        // A report's PDF of all its pages is written as the pages are laid out; anything that
+        // needs the page count first (a selection, images, printing) waits for the layout.
+        const bool streamed = isReport && job.pages.isEmpty() && !job.print &&
+                              job.pngFolder.isEmpty() &&
+                              outputFormat(job.pdfPath) == OutputFormat::Pdf;
+        if (streamed) {
+            const auto laid = reportPages(job, progress, true);
+            const pages::Progress told = reporter(progress, Stage::Pdf);
+            const pages::Progress whileLaidOut = [&told, &laid](int done, int total) {
+                return told(done, laid->isComplete() ? total : -total);
+            };
+            const pages::ExportResult written = writeDocument(*laid, job, isReport, whileLaidOut);
+            if (written.cancelled())
+                return kRenderStopped;
+            if (laid->error().Number != 0) { // the engine's own message, as when laid out first
+                message = laid->error().Description;
+                return -1;
+            }
+            if (!written.ok()) {
+                message = written.error;
+                return -1;
+            }
+            return written.pagesWritten;
+        }
         const std::shared_ptr<pages::PageSource> whole =
-            isReport ? reportPages(job, progress) : textPages(job);
+            isReport ? std::shared_ptr<pages::PageSource>(reportPages(job, progress, false))
+                     : textPages(job);
         const std::shared_ptr<SelectedPages> source = selectedPages(whole, job, message);
         if (!source)
             return -1;

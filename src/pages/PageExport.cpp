@@ -99,7 +99,7 @@ std::optional<ExportResult> writeDirectly(const PageSource &source, QIODevice &d
 {
     Writer writer(device, options);
     ExportResult result;
-    for (int index = 0; index < source.pageCount(); ++index) {
+    for (int index = 0; source.hasPage(index); ++index) {
         if (!writer.addPage(source.page(index), source.pageSize(index)))
             return std::nullopt;
         result.pagesWritten = index + 1;
@@ -127,7 +127,7 @@ ExportResult paintPdf(const PageSource &source, QIODevice &device, const Progres
         return ExportResult::failure(QString());
 
     ExportResult result;
-    for (int index = 0; index < source.pageCount(); ++index) {
+    for (int index = 0; source.hasPage(index); ++index) {
         if (index > 0) {
             writer.setPageLayout(layoutFor(source.pageSize(index)));
             writer.newPage();
@@ -148,8 +148,10 @@ ExportResult paintPdf(const PageSource &source, QIODevice &device, const Progres
 ExportResult writePdf(const PageSource &source, const QString &path, const Progress &progress,
                       const PdfOptions &options)
 {
-    if (source.pageCount() <= 0)
-        return ExportResult::failure(QStringLiteral("Não há páginas para exportar."));
+    if (!source.hasPage(0))
+        return ExportResult::failure(source.failure().isEmpty()
+                                         ? QStringLiteral("Não há páginas para exportar.")
+                                         : source.failure());
 
     OutputFile output(path);
     if (!output.open(source.inputFiles()))
@@ -183,6 +185,11 @@ ExportResult writePdf(const PageSource &source, const QString &path, const Progr
     if (result.cancelled()) {
         output.cancel();
         return result;
+    }
+    // A source that stopped on the way leaves no document with its last pages missing.
+    if (!source.failure().isEmpty()) {
+        output.cancel();
+        return ExportResult::failure(source.failure());
     }
     if (!output.commit())
         return ExportResult::failure(output.errorString());

@@ -22,6 +22,11 @@ public:
     // Blocks until the source has every page; for a source that lays pages out on a thread of
     // its own (one that reads on when asked has them all at once).
     virtual void waitUntilComplete() {}
+    // Blocks until page `index` exists or the source has every page; whether the page exists.
+    // Writers that follow a source laying pages out on its own thread go page by page so.
+    virtual bool hasPage(int index) const { return index < pageCount(); }
+    // Why the source stopped before its last page; empty when it did not.
+    virtual QString failure() const { return {}; }
     virtual QSizeF pageSize(int index) const = 0;
     virtual Page page(int index) const = 0;
     virtual QString pageText(int index) const { return page(index).text; }

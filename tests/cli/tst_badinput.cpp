@@ -209,6 +209,8 @@ void TestBadInput::badInput_data()
     QTest::newRow("formula cycle") << u"cycle"_s << 1 << u"@A"_s;
     QTest::newRow("formula nested past any sense") << u"deepFormula"_s << 1 << u"fórmula"_s;
     QTest::newRow("formula text doubling forever") << u"doubling"_s << 1 << u"@Grande"_s;
+    // Pages are written while later ones are laid out: a failure on page 6 leaves no PDF.
+    QTest::newRow("formula failing pages later") << u"laterFailure"_s << 1 << u"divisão por zero"_s;
     QTest::newRow("corrupt picture") << u"corruptPicture"_s << 1 << u"corrompidos"_s;
     QTest::newRow("huge picture") << u"hugePicture"_s << 1 << u"grande demais"_s;
     // Text reports
@@ -304,6 +306,28 @@ void TestBadInput::badInput()
                         {u"x"_s, 3000},
                         {u"width"_s, 3000},
                         {u"height"_s, 300}}));
+    } else if (kind == u"laterFailure") {
+        QJsonObject definition = listing();
+        QJsonArray tables = definition.value(u"tables"_s).toArray();
+        QJsonObject table = tables[0].toObject();
+        table[u"table"_s] = u"vendas"_s;
+        tables[0] = table;
+        definition[u"tables"_s] = tables;
+        QJsonArray sections = definition.value(u"sections"_s).toArray();
+        QJsonObject details = sections[0].toObject();
+        QJsonArray objects = details.value(u"objects"_s).toArray();
+        QJsonObject name = objects[0].toObject();
+        name[u"field"_s] = u"{R.cliente}"_s;
+        objects[0] = name;
+        details[u"objects"_s] = objects;
+        sections[0] = details;
+        definition[u"sections"_s] = sections;
+        report(
+            withObject(definition, QJsonObject{{u"type"_s, u"field"_s},
+                                               {u"field"_s, u"if {R.id} = 300 then 1 / 0 else 1"_s},
+                                               {u"x"_s, 3000},
+                                               {u"width"_s, 3000},
+                                               {u"height"_s, 300}}));
     } else if (kind == u"deepFormula") {
         report(withFormula(listing(), u"Fundo"_s,
                            QString(100000, u'(') + u'1' + QString(100000, u')')));

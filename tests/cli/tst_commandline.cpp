@@ -188,6 +188,7 @@ private slots:
     {
         QCOMPARE(pageProgressText(u"Página"_s, 120, 1787), u"Página 120 de 1.787"_s);
         QCOMPARE(pageProgressText(u"Página"_s, 12345, 1234567), u"Página 12.345 de 1.234.567"_s);
+        QCOMPARE(pageProgressText(u"Página"_s, 120, -1300), u"Página 120 de 1.300…"_s);
     }
 };
 

@@ -64,24 +64,35 @@ void LaidOutReport::startInBackground(const std::function<bool(int percent)> &pr
     m_stop = false;
     m_complete = false;
     m_sinceAnnounced.invalidate();
+    m_error = ErrObject();
+    m_failure.clear();
     m_worker = std::thread([this, now] {
         const Interruption scope(m_stop);
         QString failure;
         try {
             ReportLayout::paginate(*m_report, *m_run, *m_pages, now);
         } catch (const ErrRaised &raised) {
-            if (raised.err().Number != Cancelled)
+            if (raised.err().Number != Cancelled) {
+                m_error = raised.err();
                 failure = QStringLiteral("O relatório parou de ser paginado depois da página "
                                          "%1: %2")
                               .arg(m_pages->pageCount())
                               .arg(raised.err().Description);
+            }
             m_pages->finish(); // what was laid out stays readable
         } catch (const std::exception &e) {
             failure = QStringLiteral("O relatório parou de ser paginado: %1")
                           .arg(QString::fromLocal8Bit(e.what()));
+            m_error.Number = InvalidArgument;
+            m_error.Description = failure;
             m_pages->finish();
         }
-        m_complete = true;
+        m_failure = failure;
+        {
+            const std::lock_guard<std::mutex> lock(m_waitLock);
+            m_complete = true;
+        }
+        m_arrived.notify_all();
         if (m_stop)
             return; // going away: no one to tell
         QMetaObject::invokeMethod(
@@ -100,6 +111,10 @@ void LaidOutReport::startInBackground(const std::function<bool(int percent)> &pr
 // follows without being flooded.
 void LaidOutReport::announce(int pages)
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_waitLock); // no waiter misses the page
+    }
+    m_arrived.notify_all();
     constexpr int kInterval = 250; // ms
     if (m_sinceAnnounced.isValid() && m_sinceAnnounced.elapsed() < kInterval)
         return;
@@ -119,6 +134,29 @@ void LaidOutReport::waitUntilComplete()
 {
     if (m_worker.joinable())
         m_worker.join();
+}
+
+bool LaidOutReport::hasPage(int index) const
+{
+    std::unique_lock<std::mutex> lock(m_waitLock);
+    while (index >= pageCount() && !m_complete) {
+        m_arrived.wait_for(lock, std::chrono::milliseconds(50));
+        if (Interruption::requested()) {
+            lock.unlock();
+            Interruption::raiseCancelled();
+        }
+    }
+    return index < pageCount();
+}
+
+QString LaidOutReport::failure() const
+{
+    return m_complete ? m_failure : QString();
+}
+
+ErrObject LaidOutReport::error() const
+{
+    return m_complete ? m_error : ErrObject();
 }
 
 QList<pages::GroupEntry> LaidOutReport::groups() const

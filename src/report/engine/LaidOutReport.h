@@ -6,9 +6,13 @@
 
 #include <QElapsedTimer>
 
+#include "errors/ErrObject.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace engine
@@ -46,6 +50,12 @@ public:
     bool isComplete() const override { return m_complete.load(); }
     // Blocks until every page is laid out (for printing and exports).
     void waitUntilComplete() override;
+    // Blocks until page `index` is laid out or the layout is over (the caller's Interruption
+    // scope can stop the wait with the engine's Cancelled error).
+    bool hasPage(int index) const override;
+    QString failure() const override;
+    // The engine's error that stopped the background layout (Number 0 when none did).
+    ErrObject error() const;
     QSizeF pageSize(int index) const override;
     pages::Page page(int index) const override;
     QString pageText(int index) const override;
@@ -75,6 +85,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_complete{true};
     QElapsedTimer m_sinceAnnounced; // on the worker
+    ErrObject m_error;              // written by the worker before m_complete
+    QString m_failure;
+    mutable std::mutex m_waitLock;
+    mutable std::condition_variable m_arrived;
 };
 
 } // namespace engine
