@@ -221,6 +221,10 @@ int openAndPaint(const QString &path, const QString &png)
     metric(first, "ms", "viewer: first page painted");
     metric(complete, "ms", "viewer: all pages known");
     metric(last, "ms", "viewer: last page painted");
+    // After the data is read: the first page (for a report that prints its page count, the
+    // pass that counts the pages comes before it) against the whole layout.
+    metric(first - opened, "ms", "viewer: first page after the data is read");
+    metric(complete - opened, "ms", "viewer: every page after the data is read");
     return 0;
 }
 

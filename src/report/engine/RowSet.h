@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,9 @@ private:
     void checkColumn(int column) const;
 
     QList<Column> m_columns;
-    std::vector<QVariant> m_values; // row after row
+    // Row after row; in blocks, so that a long table grows without being copied whole (a
+    // vector would hold its old and new storage at once, half as much again at its peak).
+    std::deque<QVariant> m_values;
     int m_current = 0;
 };
 
