@@ -67,6 +67,8 @@ void PageStore::spill(int index)
             item.x, item.y, item.width, item.height, qint32(item.style), qint32(item.text.size())};
         std::memcpy(out, &head, sizeof head);
         out += sizeof head;
+        if (item.text.isEmpty()) // lines, boxes and pictures
+            continue;
         std::memcpy(out, item.text.utf16(), std::size_t(item.text.size()) * sizeof(char16_t));
         out += item.text.size() * qsizetype(sizeof(char16_t));
     }
@@ -110,9 +112,11 @@ const PageStore::Items &PageStore::itemsOf(int index, Items &scratch) const
             std::size_t(head.style) >= m_styles.size())
             break; // the file was cut short under us: what was read stays
         Item item{head.x, head.y, head.width, head.height, QString(), head.style};
-        item.text.resize(head.length);
-        std::memcpy(item.text.data(), in, std::size_t(bytesOfText));
-        in += bytesOfText;
+        if (head.length > 0) {
+            item.text.resize(head.length);
+            std::memcpy(item.text.data(), in, std::size_t(bytesOfText));
+            in += bytesOfText;
+        }
         scratch.push_back(std::move(item));
     }
     return scratch;

@@ -174,7 +174,16 @@ void tst_EngineBackground::refreshLaysOutAgain()
 void tst_EngineBackground::pageFileGivesThePagesBack()
 {
     QTemporaryDir dir;
-    const auto report = open(dir, baseReport(), manySales(400, u"ação Ü ✓"_s));
+    QJsonObject definition = baseReport();
+    QJsonArray sections = definition[u"sections"_s].toArray();
+    sections[2] = section(u"details"_s, {field(u"{V.Nome}"_s), field(u"{V.Valor}"_s, 4000),
+                                         QJsonObject{{u"type"_s, u"box"_s},
+                                                     {u"x"_s, 0},
+                                                     {u"width"_s, 8000},
+                                                     {u"height"_s, 300},
+                                                     {u"fill"_s, u"#eeeeee"_s}}});
+    definition[u"sections"_s] = sections;
+    const auto report = open(dir, definition, manySales(400, u"ação Ü ✓"_s));
     const QDateTime when(QDate(2026, 12, 13), QTime(10, 0));
     const auto run = engine::ReportLayout::prepare(*report, when);
     engine::PageStore inMemory(engine::ReportLayout::pageSize(*report), 1000000);
@@ -194,6 +203,7 @@ void tst_EngineBackground::pageFileGivesThePagesBack()
             QCOMPARE(page.items[k].rect, expected.items[k].rect);
             QCOMPARE(page.items[k].font, expected.items[k].font);
             QCOMPARE(int(page.items[k].kind), int(expected.items[k].kind));
+            QCOMPARE(page.items[k].fill, expected.items[k].fill);
         }
         QCOMPARE(inFile.pageText(i), inMemory.pageText(i));
     }
