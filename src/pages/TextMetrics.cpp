@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "PageExport.h"
 
@@ -50,15 +51,36 @@ QRawFont pointSizedRawFont(const QFont &font)
     return *fonts.insert(key, raw);
 }
 
-TextMetrics::TextMetrics(const QFont &font)
-    : m_font(layoutFont(font)),
-      m_widest(QFontMetricsF(m_font, pointDevice()).maxWidth() / kTextLayoutScale)
+TextMetrics::TextMetrics(const QFont &font) : m_font(layoutFont(font))
 {
+    m_latin.fill(-1);
+}
+
+double TextMetrics::roughAdvance(const QString &text) const
+{
+    double sum = 0;
+    std::optional<QFontMetricsF> metrics;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= m_latin.size())
+            return -1;
+        float &advance = m_latin[code];
+        if (advance < 0) {
+            if (!metrics)
+                metrics.emplace(m_font, pointDevice());
+            advance = float(metrics->horizontalAdvance(c) / kTextLayoutScale);
+        }
+        sum += advance;
+    }
+    return sum;
 }
 
 QString TextMetrics::visiblePart(const QString &text, double width, Qt::Alignment alignment) const
 {
-    if (double(text.size()) * m_widest <= width)
+    // Most texts fit with room to spare: their characters' advances tell so without shaping.
+    constexpr double kMargin = 0.5; // points
+    const double rough = roughAdvance(text);
+    if (rough >= 0 && rough <= width - kMargin)
         return text;
     if (!text.contains(u'\n'))
         return visibleLine(text, width, alignment);

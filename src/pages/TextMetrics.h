@@ -4,6 +4,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
+
 class QPaintDevice;
 
 namespace pages
@@ -36,8 +38,6 @@ public:
 
     double advance(const QString &text) const;
     double lineHeight() const;
-    // No character of the font is wider than this: text of n characters fits in n times it.
-    double widest() const { return m_widest; }
     // What of `text` shows in a box `width` wide, cut at character boundaries where the box
     // cuts it: the end for text aligned left (or justified), the beginning for text aligned
     // right, both for centred text. Each line of text with line breaks is cut on its own.
@@ -45,9 +45,12 @@ public:
 
 private:
     QString visibleLine(const QString &line, double width, Qt::Alignment alignment) const;
+    // The sum of the characters' own advances (shaping and kerning bring a line in, not out,
+    // by more than a hair), or -1 for text beyond Latin-1, which is measured whole instead.
+    double roughAdvance(const QString &text) const;
 
     QFont m_font;
-    double m_widest = 0;
+    mutable std::array<float, 256> m_latin; // each character's advance; < 0 until measured
 };
 
 } // namespace pages
