@@ -101,19 +101,51 @@ void ReportRun::sort()
         for (std::size_t j = 0; j < k; ++j)
             values[i * k + j] = j < groups ? groupKey(static_cast<int>(j)) : value(keys[j].first);
     }
-    // Texts are compared by their collation keys, made once each, instead of collating the
-    // two texts again at every comparison.
-    std::vector<std::optional<QCollatorSortKey>> textKeys(values.size());
+    // Each value is reduced once to what compares fast, as compareValues() would order it:
+    // numbers, days and moments to a number, texts to their collation key. Values of two
+    // different kinds (rare) are compared as they stand.
+    enum class Kind : quint8 { Null, Number, Day, Moment, Text, Other };
+    struct Reduced {
+        Kind kind = Kind::Other;
+        double number = 0;
+        std::optional<QCollatorSortKey> text;
+    };
+    std::vector<Reduced> reduced(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i].metaType().id() == QMetaType::QString)
-            textKeys[i] = collator().sortKey(values[i].toString());
+        const QVariant &v = values[i];
+        Reduced &r = reduced[i];
+        if (v.isNull()) {
+            r.kind = Kind::Null;
+        } else if (isNumericVariant(v)) {
+            r.kind = Kind::Number;
+            r.number = v.toDouble();
+        } else if (v.metaType().id() == QMetaType::QDate) {
+            r.kind = Kind::Day;
+            r.number = double(v.toDate().toJulianDay());
+        } else if (v.metaType().id() == QMetaType::QDateTime) {
+            r.kind = Kind::Moment;
+            r.number = double(v.toDateTime().toMSecsSinceEpoch());
+        } else if (v.metaType().id() == QMetaType::QString) {
+            r.kind = Kind::Text;
+            r.text = collator().sortKey(v.toString());
+        }
     }
     const auto compare = [&](std::size_t x, std::size_t y) {
-        if (textKeys[x] && textKeys[y]) {
-            const int c = textKeys[x]->compare(*textKeys[y]);
+        const Reduced &a = reduced[x];
+        const Reduced &b = reduced[y];
+        if (a.kind != b.kind || a.kind == Kind::Other) {
+            if (a.kind == Kind::Null || b.kind == Kind::Null)
+                return a.kind == b.kind ? 0 : (a.kind == Kind::Null ? -1 : 1);
+            return compareValues(values[x], values[y]);
+        }
+        switch (a.kind) {
+        case Kind::Null: return 0;
+        case Kind::Text: {
+            const int c = a.text->compare(*b.text);
             return c != 0 ? c : values[x].toString().compare(values[y].toString());
         }
-        return compareValues(values[x], values[y]);
+        default: return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        }
     };
     std::vector<int> positions(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)

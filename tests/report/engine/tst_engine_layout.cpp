@@ -1,6 +1,8 @@
 #include "EngineTestSupport.h"
 #include "LayoutFixtures.h"
 
+#include "report/engine/ReportRun.h"
+
 #include "report/engine/Application.h"
 #include "report/engine/EngineError.h"
 #include "report/engine/LaidOutReport.h"
@@ -35,6 +37,8 @@ private slots:
     void newPageOptions();
     void subreportRowsInsideSection();
     void selectionSortAndParameter();
+    void sortsEachKindOfValue_data();
+    void sortsEachKindOfValue();
     void previousAndNextFollowTheReportOrder();
     void errors_data();
     void errors();
@@ -243,6 +247,58 @@ void tst_EngineLayout::selectionSortAndParameter()
     QVERIFY2(first.startsWith(QStringLiteral("Cabeçalho\nitem 20 10\nitem 19 10")),
              qPrintable(first));
     QVERIFY(pages->pageText(pages->pageCount() - 1).contains(QStringLiteral("Total geral: 80")));
+}
+
+// Sorting reduces each value once (numbers, days and moments to numbers, texts to collation
+// keys); the order must be the one compareValues() gives, nulls first, ties in data order.
+void tst_EngineLayout::sortsEachKindOfValue_data()
+{
+    QTest::addColumn<QVariantList>("keys");
+    QTest::addColumn<bool>("descending");
+    const QVariantList texts{u"banana"_s,  u"Árvore"_s, u"abacaxi"_s, QVariant(),
+                             u"Abacaxi"_s, u"ação"_s,   u"banana"_s,  u"acao"_s};
+    QTest::newRow("texts with accents and case") << texts << false;
+    QTest::newRow("texts, descending") << texts << true;
+    QTest::newRow("numbers") << QVariantList{3.5, -2, QVariant(), 10, 3.5, 0, -0.0, 1e12} << false;
+    QTest::newRow("days") << QVariantList{QDate(2024, 3, 1), QDate(2023, 12, 31), QVariant(),
+                                          QDate(2024, 3, 1), QDate(1999, 1, 1)}
+                          << false;
+    QTest::newRow("moments") << QVariantList{QDateTime(QDate(2024, 1, 1), QTime(10, 0)),
+                                             QDateTime(QDate(2024, 1, 1), QTime(9, 59, 59)),
+                                             QVariant(), QDateTime(QDate(2023, 6, 1), QTime(23, 0))}
+                             << true;
+    QTest::newRow("mixed kinds") << QVariantList{u"10"_s,    2, QDate(2024, 1, 1),
+                                                 QVariant(), 1, u"abc"_s}
+                                 << false;
+}
+
+void tst_EngineLayout::sortsEachKindOfValue()
+{
+    QFETCH(QVariantList, keys);
+    QFETCH(bool, descending);
+    auto rows = std::make_shared<engine::RowSet>(QList<engine::RowSet::Column>{
+        {u"Nome"_s, engine::RowSet::String}, {u"Chave"_s, engine::RowSet::String}});
+    for (int i = 0; i < keys.size(); ++i)
+        rows->addRow({u"r%1"_s.arg(i), keys[i]});
+    QJsonObject definition = baseReport();
+    definition[u"groups"_s] = QJsonArray{};
+    definition[u"sort"_s] = QJsonArray{QJsonObject{
+        {u"field"_s, u"{V.Chave}"_s}, {u"order"_s, descending ? u"descending"_s : u"ascending"_s}}};
+    definition[u"sections"_s] = QJsonArray{section(u"details"_s, {field(u"{V.Nome}"_s)})};
+    QTemporaryDir dir;
+    const Laid laid = layOut(dir, definition, rows);
+
+    std::vector<int> expected(keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const int c = engine::ReportRun::compareValues(keys[a], keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+    QStringList wanted;
+    for (int i : expected)
+        wanted << u"r%1"_s.arg(i);
+    QCOMPARE(laid.texts.join(u'\n').split(u'\n'), wanted);
 }
 
 // Neighbours are those of the selected and sorted records, not of the data's order.
