@@ -107,10 +107,11 @@ void ReportRun::sort()
     enum class Kind : quint8 { Null, Number, Day, Moment, Text, Other };
     struct Reduced {
         Kind kind = Kind::Other;
-        double number = 0;
-        std::optional<QCollatorSortKey> text;
+        double number = 0; // for a text: the number of its collation key
     };
     std::vector<Reduced> reduced(values.size());
+    std::vector<QCollatorSortKey> textKeys; // one per distinct text: groups repeat theirs
+    QHash<QString, int> textKeyOf;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
         Reduced &r = reduced[i];
@@ -127,7 +128,13 @@ void ReportRun::sort()
             r.number = double(v.toDateTime().toMSecsSinceEpoch());
         } else if (v.metaType().id() == QMetaType::QString) {
             r.kind = Kind::Text;
-            r.text = collator().sortKey(v.toString());
+            const QString text = v.toString();
+            auto found = textKeyOf.constFind(text);
+            if (found == textKeyOf.cend()) {
+                found = textKeyOf.insert(text, int(textKeys.size()));
+                textKeys.push_back(collator().sortKey(text));
+            }
+            r.number = *found;
         }
     }
     const auto compare = [&](std::size_t x, std::size_t y) {
@@ -141,7 +148,9 @@ void ReportRun::sort()
         switch (a.kind) {
         case Kind::Null: return 0;
         case Kind::Text: {
-            const int c = a.text->compare(*b.text);
+            if (a.number == b.number)
+                return 0; // the same text
+            const int c = textKeys[std::size_t(a.number)].compare(textKeys[std::size_t(b.number)]);
             return c != 0 ? c : values[x].toString().compare(values[y].toString());
         }
         default: return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
