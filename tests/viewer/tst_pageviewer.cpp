@@ -1,5 +1,6 @@
 #include "FakeSource.h"
 #include "support/AppIdentity.h"
+#include "support/PrivateSettings.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageLayout.h"
 #include "viewer/PageViewer.h"
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -48,12 +48,13 @@ private slots:
     void everyToolBarButtonHasOurIcon();
 
 private:
+    PrivateSettings m_settings;
 };
 
 void TestPageViewer::initTestCase()
 {
     useAppIdentity();
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_settings.isValid());
 }
 
 void TestPageViewer::init()

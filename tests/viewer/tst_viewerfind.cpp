@@ -1,5 +1,6 @@
 #include "FakeSource.h"
 #include "support/AppIdentity.h"
+#include "support/PrivateSettings.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -42,6 +42,8 @@ private slots:
 
 private:
     static std::shared_ptr<FakeSource> withNeedles();
+
+    PrivateSettings m_settings;
 };
 
 // "agulha" once on page 4 and twice on page 8 (from 1).
@@ -56,7 +58,7 @@ std::shared_ptr<FakeSource> TestViewerFind::withNeedles()
 void TestViewerFind::initTestCase()
 {
     useAppIdentity();
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_settings.isValid());
 }
 
 void TestViewerFind::init()

@@ -1,5 +1,6 @@
 #include "FakeSource.h"
 #include "support/AppIdentity.h"
+#include "support/PrivateSettings.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -29,15 +29,13 @@ private slots:
     void toolBarReachableAndNamed();
 
 private:
-    QTemporaryDir m_config;
+    PrivateSettings m_settings;
 };
 
 void TestViewerKeyboard::initTestCase()
 {
     useAppIdentity();
-    // Settings of this run alone: the tests beside it clear and write theirs.
-    QVERIFY(m_config.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    QVERIFY(m_settings.isValid());
 }
 
 void TestViewerKeyboard::init()

@@ -1,6 +1,7 @@
 #include "FakeSource.h"
 #include "platform/MessageBox.h"
 #include "support/AppIdentity.h"
+#include "support/PrivateSettings.h"
 #include "viewer/PageArea.h"
 #include "viewer/PageViewer.h"
 #include "viewer/ScopedViewerDialogs.h"
@@ -11,7 +12,6 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +85,7 @@ private slots:
     void refreshNeedsASourceThatCan();
 
 private:
+    PrivateSettings m_settings;
     QTemporaryDir m_dir;
     FakeDialogs m_dialogs;
     std::unique_ptr<viewer::ScopedViewerDialogs> m_installed;
@@ -93,7 +94,7 @@ private:
 void TestViewerOutput::initTestCase()
 {
     useAppIdentity();
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_settings.isValid());
     QSettings().clear();
 }
 
