@@ -74,7 +74,7 @@ void RangeSummary::add(const QVariant &value)
     if (!isNumericVariant(value))
         raise(FormulaEvaluation, QStringLiteral("O resumo %1 soma um valor que não é número: '%2'.")
                                      .arg(m_name, value.toString()));
-    const double x = value.toDouble();
+    const double x = numericValue(value);
     m_sum += x;
     const double delta = x - m_mean;
     m_mean += delta / double(m_count);

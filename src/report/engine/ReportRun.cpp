@@ -119,7 +119,7 @@ void ReportRun::sort()
             r.kind = Kind::Null;
         } else if (isNumericVariant(v)) {
             r.kind = Kind::Number;
-            r.number = v.toDouble();
+            r.number = numericValue(v);
         } else if (v.metaType().id() == QMetaType::QDate) {
             r.kind = Kind::Day;
             r.number = double(v.toDate().toJulianDay());
@@ -357,7 +357,7 @@ void ReportRun::walk(bool summaries)
                     raise(FormulaEvaluation,
                           QStringLiteral("A fórmula %1 soma um valor que não é número: '%2'.")
                               .arg(m_formulas.at(slot.formula).name(), value.toString()));
-                acc.sum += value.toDouble();
+                acc.sum += numericValue(value);
             }
             if (!acc.min.isValid() || compareValues(value, acc.min) < 0)
                 acc.min = value;
@@ -482,14 +482,12 @@ QVariant ReportRun::evaluate(const Formula &formula, int position)
     return formula.evaluate(*this);
 }
 
-// Every field read goes through here, once per record and formula: no text is built.
+// Every field read goes through here, once per record and formula: no text is hashed.
 RecordSource::Slot ReportRun::slotOf(const QString &table, const QString &field)
 {
-    auto &fields = m_fieldSlots[table];
-    auto it = fields.constFind(field);
-    if (it == fields.cend())
-        it = fields.insert(field, m_source.resolve(table, field));
-    return *it;
+    if (const RecordSource::Slot *known = m_fieldSlots.find(table, field))
+        return *known;
+    return m_fieldSlots.insert(table, field, m_source.resolve(table, field));
 }
 
 QVariant ReportRun::fieldValue(const QString &table, const QString &field)
@@ -521,10 +519,9 @@ QVariant ReportRun::fieldValueAt(const QString &table, const QString &field, int
 QVariant ReportRun::formulaValue(const QString &name)
 {
     // By the name as written first: finding it without regard to case costs a lower-casing.
-    auto found = m_formulaNamed.constFind(name);
-    if (found == m_formulaNamed.cend())
-        found = m_formulaNamed.insert(name, m_formulas.named(name));
-    const int index = *found;
+    const int *known = m_formulaNamed.find(name);
+    const int index =
+        known ? *known : m_formulaNamed.insert(name, QString(), m_formulas.named(name));
     if (index < 0)
         raise(FormulaEvaluation,
               QStringLiteral("A fórmula {@%1} não existe neste relatório.").arg(name));
@@ -634,15 +631,17 @@ int ReportRun::compareValues(const QVariant &a, const QVariant &b)
     if (nullA || nullB)
         return nullA == nullB ? 0 : (nullA ? -1 : 1);
     if (isNumericVariant(a) && isNumericVariant(b)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
+        const double x = numericValue(a);
+        const double y = numericValue(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    if (a.metaType().id() == QMetaType::QString && b.metaType().id() == QMetaType::QString) {
-        if (a.toString() == b.toString()) // most comparisons while grouping: no collation
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        if (x == y) // most comparisons while grouping: no collation
             return 0;
-        const int c = collator().compare(a.toString(), b.toString());
-        return c == 0 ? a.toString().compare(b.toString()) : c;
+        const int c = collator().compare(x, y);
+        return c == 0 ? x.compare(y) : c;
     }
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Less)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameIdentityCache.h"
 #include "RecordSource.h"
 #include "ReportFormulas.h"
 #include "SectionOrder.h"
@@ -126,8 +127,8 @@ private:
     quint64 m_analysis = 0;
 
     RecordSource::Slot slotOf(const QString &table, const QString &field);
-    QHash<QString, QHash<QString, RecordSource::Slot>> m_fieldSlots; // table, field
-    QHash<QString, int> m_formulaNamed; // formula fields by the names formulas use
+    NameIdentityCache<RecordSource::Slot> m_fieldSlots; // table, field
+    NameIdentityCache<int> m_formulaNamed;              // formula fields by the names formulas use
 
     // The values of formula fields ({@Name}) are cached, so a formula that several objects or
     // other formulas read is evaluated once per record and page. Each value is kept with the

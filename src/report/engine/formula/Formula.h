@@ -119,6 +119,9 @@ private:
 // True for the numeric types a value can hold (booleans count, as the classic engine counts
 // them); texts, dates and null do not.
 bool isNumericVariant(const QVariant &value);
+// The number a numeric value holds (see isNumericVariant), read without QVariant's general
+// conversion for the kinds records hold.
+double numericValue(const QVariant &value);
 
 QString formatValue(const QVariant &value, const QString &format = QString());
 

@@ -9,6 +9,16 @@
 namespace engine
 {
 
+double numericValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: return *static_cast<const double *>(value.constData());
+    case QMetaType::LongLong: return double(*static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Int: return *static_cast<const int *>(value.constData());
+    default: return value.toDouble();
+    }
+}
+
 bool isNumericVariant(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -51,16 +61,13 @@ QString typeName(ValueType type)
 
 bool fromVariant(const QVariant &variant, Value &out)
 {
-    if (!variant.isValid() || variant.isNull()) {
+    if (variant.isNull()) { // invalid too
         out = std::monostate();
         return true;
     }
-    if (variant.typeId() != QMetaType::Bool && isNumericVariant(variant)) {
-        out = variant.toDouble();
-        return true;
-    }
     switch (variant.typeId()) {
-    case QMetaType::QString: out = variant.toString(); return true;
+    case QMetaType::Double: out = *static_cast<const double *>(variant.constData()); return true;
+    case QMetaType::QString: out = *static_cast<const QString *>(variant.constData()); return true;
     case QMetaType::QChar: out = QString(variant.toChar()); return true;
     case QMetaType::QByteArray: out = QString::fromUtf8(variant.toByteArray()); return true;
     case QMetaType::Bool: out = variant.toBool(); return true;
@@ -89,6 +96,10 @@ bool fromVariant(const QVariant &variant, Value &out)
         return true;
     }
     default: break;
+    }
+    if (isNumericVariant(variant)) {
+        out = numericValue(variant);
+        return true;
     }
     return false;
 }
