@@ -113,10 +113,10 @@ RecordSource::Slot RecordSource::resolve(const QString &table, const QString &fi
               .arg(table, field));
 }
 
-const QVariant &RecordSource::value(int record, Slot slot) const
+QVariant RecordSource::value(int record, Slot slot) const
 {
     const int row = m_rows[static_cast<std::size_t>(record) * m_names.size() + slot.table];
-    return row < 0 ? m_null : m_tables[slot.table]->value(row, slot.column);
+    return row < 0 ? QVariant() : m_tables[slot.table]->value(row, slot.column);
 }
 
 } // namespace engine

@@ -27,14 +27,13 @@ public:
     int recordTotal() const { return m_recordTotal; }
     // Raises FormulaEvaluation for a table or field the report does not read.
     Slot resolve(const QString &table, const QString &field) const;
-    const QVariant &value(int record, Slot slot) const;
+    QVariant value(int record, Slot slot) const;
 
 private:
     std::vector<QString> m_names;
     std::vector<std::shared_ptr<RowSet>> m_tables; // null for tables no link reaches
     std::vector<int> m_rows; // record-major: the row of each table, -1 for none
     int m_recordTotal = 0;
-    QVariant m_null;
 };
 
 } // namespace engine

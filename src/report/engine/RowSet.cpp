@@ -10,7 +10,10 @@
 namespace engine
 {
 
-RowSet::RowSet(QList<Column> columns) : m_columns(std::move(columns)) {}
+RowSet::RowSet(QList<Column> columns)
+    : m_columns(std::move(columns)), m_values(static_cast<std::size_t>(m_columns.size()))
+{
+}
 
 std::shared_ptr<RowSet> RowSet::fromQuery(QSqlQuery &query)
 {
@@ -22,7 +25,8 @@ std::shared_ptr<RowSet> RowSet::fromQuery(QSqlQuery &query)
     while (query.next()) {
         Interruption::checkpoint();
         for (int i = 0; i < n; ++i)
-            rows->m_values.push_back(query.value(i));
+            rows->m_values[static_cast<std::size_t>(i)].append(query.value(i));
+        ++rows->m_rowCount;
     }
     return rows;
 }
@@ -54,11 +58,12 @@ short RowSet::typeCodeFor(int metaTypeId)
 
 void RowSet::addColumn(const QString &name, short type)
 {
-    if (!m_values.empty())
+    if (m_rowCount > 0)
         raise(InvalidArgument, QStringLiteral("Não é possível acrescentar a coluna '%1' a um "
                                               "conjunto de linhas que já tem linhas.")
                                    .arg(name));
     m_columns.append(Column{name, type});
+    m_values.emplace_back();
 }
 
 void RowSet::addRow(const QList<QVariant> &values)
@@ -69,7 +74,9 @@ void RowSet::addRow(const QList<QVariant> &values)
                   .arg(values.size())
                   .arg(m_columns.size()));
     }
-    m_values.insert(m_values.end(), values.begin(), values.end());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_values[static_cast<std::size_t>(i)].append(values[i]);
+    ++m_rowCount;
 }
 
 int RowSet::columnIndex(const QString &name) const
@@ -81,14 +88,20 @@ int RowSet::columnIndex(const QString &name) const
     return -1;
 }
 
-const QVariant &RowSet::value(int row, int column) const
-{
-    return m_values[static_cast<std::size_t>(row) * m_columns.size() + column];
-}
-
 void RowSet::setValue(int row, int column, const QVariant &value)
 {
-    m_values[static_cast<std::size_t>(row) * m_columns.size() + column] = value;
+    m_values[static_cast<std::size_t>(column)].set(static_cast<std::size_t>(row), value);
+}
+
+void RowSet::convertColumn(int column, short type,
+                           const std::function<QVariant(int, const QVariant &)> &convert)
+{
+    ColumnValues converted;
+    const ColumnValues &values = m_values[static_cast<std::size_t>(column)];
+    for (int row = 0; row < m_rowCount; ++row)
+        converted.append(convert(row, values.at(static_cast<std::size_t>(row))));
+    m_values[static_cast<std::size_t>(column)] = std::move(converted);
+    m_columns[column].type = type;
 }
 
 void RowSet::MoveNext()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ColumnValues.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,16 +52,20 @@ public:
     void addRow(const QList<QVariant> &values);
 
     int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const
-    {
-        return m_columns.isEmpty() ? 0 : static_cast<int>(m_values.size() / m_columns.size());
-    }
+    int rowCount() const { return m_rowCount; }
     const QList<Column> &columns() const { return m_columns; }
     // Column by name, letters compared without case; -1 when absent.
     int columnIndex(const QString &name) const;
-    const QVariant &value(int row, int column) const;
+    QVariant value(int row, int column) const
+    {
+        return m_values[static_cast<std::size_t>(column)].at(static_cast<std::size_t>(row));
+    }
     void setColumnType(int column, short type) { m_columns[column].type = type; }
     void setValue(int row, int column, const QVariant &value);
+    // Replaces every value of a column with what `convert` makes of it (row, value) and sets
+    // the column's type; the values are kept as compactly as the new ones allow.
+    void convertColumn(int column, short type,
+                       const std::function<QVariant(int, const QVariant &)> &convert);
 
     // The data-object operations.
     short ColumnCount() const { return static_cast<short>(columnCount()); }
@@ -74,9 +80,8 @@ private:
     void checkColumn(int column) const;
 
     QList<Column> m_columns;
-    // Row after row; in blocks, so that a long table grows without being copied whole (a
-    // vector would hold its old and new storage at once, half as much again at its peak).
-    std::deque<QVariant> m_values;
+    std::vector<ColumnValues> m_values; // column by column
+    int m_rowCount = 0;
     int m_current = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -132,10 +133,22 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
             type = RowSet::Integer;
         if (type == 0)
             continue;
-        for (int r = 0; type != RowSet::Integer && r < rows.rowCount(); ++r) {
-            const QVariant &v = rows.value(r, column);
+        const short shownType = type == RowSet::Date + 100 ? short(RowSet::Date) : type;
+        if (type == RowSet::Integer) {
+            rows.setColumnType(column, shownType);
+            continue;
+        }
+        // Dates and amounts repeat: each distinct text is read once.
+        QHash<QString, QVariant> known;
+        rows.convertColumn(column, shownType, [&](int r, const QVariant &v) {
             if (v.isNull())
-                continue;
+                return v;
+            const bool isText = v.typeId() == QMetaType::QString;
+            if (isText) {
+                const auto found = known.constFind(v.toString());
+                if (found != known.cend())
+                    return *found;
+            }
             const std::optional<QVariant> typed = typedValue(type, v);
             if (!typed) {
                 fail(table, shownLocation,
@@ -144,9 +157,10 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
                          .arg(r + 1)
                          .arg(expectedForm(type)));
             }
-            rows.setValue(r, column, *typed);
-        }
-        rows.setColumnType(column, type == RowSet::Date + 100 ? short(RowSet::Date) : type);
+            if (isText && known.size() < 65536)
+                known.insert(v.toString(), *typed);
+            return *typed;
+        });
     }
 }
 
