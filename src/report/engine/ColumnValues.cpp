@@ -43,7 +43,8 @@ std::uint64_t ColumnValues::bareOf(const QVariant &value)
     case QMetaType::LongLong:
         bits = std::uint64_t(*static_cast<const qlonglong *>(value.constData()));
         break;
-    case QMetaType::Int: bits = std::uint64_t(qint64(*static_cast<const int *>(value.constData())));
+    case QMetaType::Int:
+        bits = std::uint64_t(qint64(*static_cast<const int *>(value.constData())));
         break;
     case QMetaType::Bool: bits = *static_cast<const bool *>(value.constData()) ? 1 : 0; break;
     case QMetaType::QDate:

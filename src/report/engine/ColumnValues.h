@@ -36,14 +36,14 @@ private:
     std::uint32_t textIndex(const QString &text);
 
     Storage m_storage = Storage::Undecided;
-    int m_typeId = 0;       // Bare and Text: the type of every value that is not null
+    int m_typeId = 0; // Bare and Text: the type of every value that is not null
     bool m_nullSeen = false;
-    QVariant m_null;        // the null every null row holds (its type included)
+    QVariant m_null; // the null every null row holds (its type included)
     std::size_t m_size = 0;
 
-    std::vector<std::uint64_t> m_bare; // Bare: the value's bits; Text: the text's number
-    std::vector<std::uint64_t> m_nulls; // Bare and Text: one bit a row
-    std::vector<QString> m_texts;       // Text: each distinct text once
+    std::vector<std::uint64_t> m_bare;           // Bare: the value's bits; Text: the text's number
+    std::vector<std::uint64_t> m_nulls;          // Bare and Text: one bit a row
+    std::vector<QString> m_texts;                // Text: each distinct text once
     QHash<QString, std::uint32_t> m_textNumbers; // while texts repeat enough to be worth it
     bool m_sharingTexts = true;
     std::deque<QVariant> m_variants; // Variants

@@ -51,11 +51,11 @@ void TestColumnValues::readsBackWhatWasStored_data()
     QTest::newRow("ints and booleans apart")
         << QVariantList{QVariant(3), QVariant(true), QVariant(-4), QVariant(false)};
     QTest::newRow("dates, an invalid one among them")
-        << QVariantList{QVariant(QDate(2024, 2, 29)), QVariant(QDate()),
-                        QVariant(QDate(1, 1, 1)), nullOf(QMetaType::QDate)};
+        << QVariantList{QVariant(QDate(2024, 2, 29)), QVariant(QDate()), QVariant(QDate(1, 1, 1)),
+                        nullOf(QMetaType::QDate)};
     QTest::newRow("texts: repeated, empty, null text, null value")
         << QVariantList{QVariant(QStringLiteral("São Paulo")), QVariant(QString()),
-                        QVariant(QStringLiteral("")), noText,
+                        QVariant(QStringLiteral("")),          noText,
                         QVariant(QStringLiteral("São Paulo")), QVariant(QStringLiteral("Bahia"))};
     QTest::newRow("kinds mixed after a while")
         << QVariantList{1.0, 2.0, QVariant(QStringLiteral("três")), QVariant(qlonglong(4)),

@@ -145,9 +145,13 @@ void tst_EngineBackground::destroyedWhileLayingOut()
             report, nullptr, std::function<bool(int)>(), LaidOutReport::Pages::InBackground);
         QSignalSpy done(background.get(), &pages::PageSource::finished);
         QTest::qWait(wait);
+        // A fast machine may finish within the longer waits; closed at once, it may not.
+        if (wait == 0)
+            QVERIFY(!background->isComplete());
+        const qsizetype before = done.count();
         background.reset();
         QCoreApplication::processEvents();
-        QCOMPARE(done.count(), 0);
+        QCOMPARE(done.count(), before);
     }
 }
 
