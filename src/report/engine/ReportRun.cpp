@@ -359,9 +359,11 @@ void ReportRun::walk(bool summaries)
                               .arg(m_formulas.at(slot.formula).name(), value.toString()));
                 acc.sum += numericValue(value);
             }
-            if (!acc.min.isValid() || compareValues(value, acc.min) < 0)
+            if (slot.function == SummaryFunction::Minimum &&
+                (!acc.min.isValid() || compareValues(value, acc.min) < 0))
                 acc.min = value;
-            if (!acc.max.isValid() || compareValues(value, acc.max) > 0)
+            if (slot.function == SummaryFunction::Maximum &&
+                (!acc.max.isValid() || compareValues(value, acc.max) > 0))
                 acc.max = value;
         }
     }

@@ -7,6 +7,7 @@
 #include "ServerConnection.h"
 #include "ServerRead.h"
 #include "SqlConnection.h"
+#include "SqliteRows.h"
 #include "TableQuery.h"
 #include "ValueText.h"
 #include "formula/Interruption.h"
@@ -288,7 +289,13 @@ std::shared_ptr<RowSet> TableReader::read(const Report &report, const DatabaseTa
         query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!read.exec(query))
             fail(table, shownLocation, queryFailure(read, sqlErrorText(query.lastError())));
-        rows = RowSet::fromQuery(query);
+        QString readError;
+        rows = readSqliteRows(query, readError);
+        if (!readError.isEmpty())
+            fail(table, shownLocation,
+                 QStringLiteral("a leitura das linhas falhou (%1)").arg(readError));
+        if (!rows)
+            rows = RowSet::fromQuery(query);
         query.finish();
         applySqliteTypes(db, table, tableName, shownLocation, *rows);
         db.close();

@@ -7,6 +7,8 @@
 #include "report/engine/formula/Lexer.h"
 #include "report/engine/formula/Parser.h"
 
+#include <optional>
+
 namespace engine
 {
 
@@ -27,6 +29,39 @@ const Program &emptyProgram()
 {
     evaluator.fail(program.nodes[std::size_t(node)].position,
                    QStringLiteral("o resultado é uma lista; use Join para fazer dela um texto"));
+}
+
+// A formula that is one field or one formula field, the most usual kind (groups, sorts,
+// summaries), gives the value as the context has it when that is already a formula value
+// (a number, text, boolean, valid date, or null): the evaluator would turn it into its own
+// value and back into the same. Anything else goes the long way.
+inline std::optional<QVariant> directResult(const Program &program, int node,
+                                            FormulaContext &context)
+{
+    const formula_detail::Node &n = program.nodes[std::size_t(node)];
+    QVariant value;
+    if (n.kind == formula_detail::NodeKind::Field) {
+        const FieldRef &field = program.fields[std::size_t(n.index)];
+        value = context.fieldValue(field.table, field.field);
+    } else if (n.kind == formula_detail::NodeKind::FormulaRef) {
+        const formula_detail::FormulaNesting nesting(program);
+        value = context.formulaValue(program.formulaNames.at(n.index));
+    } else {
+        return std::nullopt;
+    }
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::Bool: return value;
+    case QMetaType::QDate:
+        if (static_cast<const QDate *>(value.constData())->isValid())
+            return value;
+        break;
+    default: break;
+    }
+    return std::nullopt;
 }
 
 inline QVariant resultOf(formula_detail::Evaluator &evaluator, const Program &program, int node)
@@ -53,6 +88,8 @@ QVariant Formula::evaluate(FormulaContext &context) const
     if (!m_program || m_program->root < 0)
         return {};
     Interruption::checkpoint();
+    if (std::optional<QVariant> direct = directResult(*m_program, m_program->root, context))
+        return *std::move(direct);
     const formula_detail::FormulaNesting nesting(*m_program);
     formula_detail::Evaluator evaluator(*m_program, *this, context);
     return resultOf(evaluator, *m_program, m_program->root);
@@ -84,9 +121,12 @@ QVariant Formula::evaluateSummaryArgument(int index, FormulaContext &context) co
                                 .arg(program.name)
                                 .arg(index));
     Interruption::checkpoint();
+    const int node = program.summaryArguments[std::size_t(index)];
+    if (std::optional<QVariant> direct = directResult(program, node, context))
+        return *std::move(direct);
     const formula_detail::FormulaNesting nesting(program);
     formula_detail::Evaluator evaluator(program, *this, context);
-    return resultOf(evaluator, program, program.summaryArguments[std::size_t(index)]);
+    return resultOf(evaluator, program, node);
 }
 
 const QString &Formula::name() const
