@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -199,6 +200,8 @@ void TestBadInput::badInput_data()
     QTest::newRow("binary file named .rpt") << u"binaryRpt"_s << 1 << u"relatório.rpt"_s;
     // Data
     QTest::newRow("broken database") << u"brokenDb"_s << 1 << u"vendas.db"_s;
+    QTest::newRow("database damaged past its first rows")
+        << u"damagedDb"_s << 1 << u"a leitura das linhas falhou"_s;
     QTest::newRow("missing database") << u"missingDb"_s << 1 << u"o arquivo não existe"_s;
     QTest::newRow("table the database lacks")
         << u"missingTable"_s << 1 << u"não existe ou não pode ser consultada"_s;
@@ -273,6 +276,26 @@ void TestBadInput::badInput()
     } else if (kind == u"brokenDb") {
         write(in.filePath(u"vendas.db"_s),
               QByteArray("SQLite format 3") + QByteArray(8192, '\x7f'));
+        report(listing());
+    } else if (kind == u"damagedDb") {
+        // Pages of rows far into the table are overwritten: the first rows read well.
+        const QString db = in.filePath(u"vendas.db"_s);
+        QFile::remove(db);
+        QCOMPARE(QProcess::execute(
+                     u"sqlite3"_s,
+                     {db, u"CREATE TABLE regioes (id INTEGER PRIMARY KEY, nome TEXT);"
+                          u"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                          u"WHERE i < 3000) INSERT INTO regioes SELECT i, printf('%.200c', 'x') "
+                          u"FROM c;"_s}),
+                 0);
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray noise(3 * 4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) & 0xFF);
+        QVERIFY(file.seek(file.size() - 20 * 4096));
+        QCOMPARE(file.write(noise), noise.size());
+        file.close();
         report(listing());
     } else if (kind == u"missingDb") {
         QFile::remove(in.filePath(u"vendas.db"_s));

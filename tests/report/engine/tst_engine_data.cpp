@@ -5,9 +5,11 @@
 #include "report/engine/EngineError.h"
 #include "report/engine/LaidOutReport.h"
 #include "report/engine/RowSet.h"
+#include "report/engine/SqliteRows.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -83,6 +85,8 @@ class tst_EngineData : public QObject
 private slots:
     void rowSetOperations();
     void rowSetFromQuery();
+    void sqliteRowsAsQtReadsThem_data();
+    void sqliteRowsAsQtReadsThem();
     void sqliteRelativeLocation();
     void sqliteErrors_data();
     void sqliteErrors();
@@ -135,6 +139,69 @@ void tst_EngineData::rowSetFromQuery()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("memory"));
+}
+
+// Rows after the first are read from SQLite directly: they must come out exactly as Qt's
+// driver gives them (types, nulls, texts, blobs), whatever mix of kinds a column holds.
+void tst_EngineData::sqliteRowsAsQtReadsThem_data()
+{
+    QTest::addColumn<QString>("select");
+    QTest::newRow("no rows") << u"SELECT * FROM t WHERE 0"_s;
+    QTest::newRow("one row") << u"SELECT * FROM t WHERE id = 1"_s;
+    QTest::newRow("every row") << u"SELECT * FROM t ORDER BY id"_s;
+    QTest::newRow("expressions") << u"SELECT id * 1.5 AS x, upper(texto) AS u, NULL AS n FROM t"_s;
+}
+
+void tst_EngineData::sqliteRowsAsQtReadsThem()
+{
+    QFETCH(QString, select);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"CREATE TABLE t (id INTEGER, valor REAL, texto TEXT, dia DATE, ativo "
+                       u"BOOLEAN, dados BLOB, solto)"_s));
+        for (const QString &row : {u"(1, 2.5, 'São Paulo', '2024-03-15', 1, x'00ff10', 7)"_s,
+                                   u"(2, NULL, '', NULL, 0, NULL, 'texto')"_s,
+                                   u"(3, -0.125, 'ação ☃ 𝄞', '15/03/2024', NULL, x'', 2.75)"_s,
+                                   u"(4, 1e300, NULL, '2024-02-29', 1, 'abc', NULL)"_s,
+                                   u"(5, 3, 'São Paulo', '', 1, x'41', x'42')"_s})
+            QVERIFY2(q.exec(u"INSERT INTO t VALUES "_s + row), qPrintable(q.lastError().text()));
+    }
+    auto read = [&](bool direct) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!q.exec(select))
+            return std::shared_ptr<engine::RowSet>();
+        QString error;
+        auto rows = direct ? engine::readSqliteRows(q, error) : engine::RowSet::fromQuery(q);
+        return error.isEmpty() ? rows : nullptr;
+    };
+    const auto direct = read(true);
+    const auto qt = read(false);
+    QVERIFY(direct && qt);
+    QCOMPARE(direct->columnCount(), qt->columnCount());
+    QCOMPARE(direct->rowCount(), qt->rowCount());
+    for (int c = 0; c < qt->columnCount(); ++c) {
+        QCOMPARE(direct->FieldName(c), qt->FieldName(c));
+        QCOMPARE(direct->FieldType(short(c)), qt->FieldType(short(c)));
+        for (int r = 0; r < qt->rowCount(); ++r) {
+            const QVariant a = direct->value(r, c);
+            const QVariant b = qt->value(r, c);
+            const QByteArray where = "row " + QByteArray::number(r) + " column " +
+                                     qt->FieldName(c).toUtf8() + ": " + a.typeName() + " " +
+                                     a.toString().toUtf8() + " / " + b.typeName() + " " +
+                                     b.toString().toUtf8();
+            QVERIFY2(a.metaType() == b.metaType(), where.constData());
+            QVERIFY2(a.isNull() == b.isNull(), where.constData());
+            QVERIFY2(a == b, where.constData());
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
 }
 
 void tst_EngineData::sqliteRelativeLocation()
