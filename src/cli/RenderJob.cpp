@@ -104,9 +104,8 @@ std::shared_ptr<engine::LaidOutReport> reportPages(const RenderJob &job,
     // In the background the layout tells only its start, while the data is read; the pages
     // written tell the rest.
     return std::make_shared<engine::LaidOutReport>(report, nullptr, onLayout,
-                                                   streamed
-                                                       ? engine::LaidOutReport::Pages::InBackground
-                                                       : engine::LaidOutReport::Pages::AtOnce);
+                                                   streamed ? engine::LaidOutReport::Pages::Streamed
+                                                            : engine::LaidOutReport::Pages::AtOnce);
 }
 
 std::shared_ptr<pages::PageSource> textPages(const RenderJob &job)

@@ -18,7 +18,7 @@ LaidOutReport::LaidOutReport(std::shared_ptr<Report> report, QObject *parent,
 {
     if (!m_report)
         raise(InvalidArgument, QStringLiteral("Nenhum relatório foi dado para visualizar."));
-    if (m_mode == Pages::InBackground)
+    if (m_mode != Pages::AtOnce)
         startInBackground(progress);
     else
         build(*m_report, progress);
@@ -56,7 +56,11 @@ void LaidOutReport::startInBackground(const std::function<bool(int percent)> &pr
     if (progress && !progress(0))
         Interruption::raiseCancelled();
     std::unique_ptr<ReportRun> run = ReportLayout::prepare(*m_report, now);
-    auto store = std::make_unique<PageStore>(ReportLayout::pageSize(*m_report));
+    // A streamed reader is a page or two behind the layout; the rest go to the page file.
+    constexpr int kStreamedInMemory = 16;
+    auto store = std::make_unique<PageStore>(ReportLayout::pageSize(*m_report),
+                                             m_mode == Pages::Streamed ? kStreamedInMemory
+                                                                       : PageStore::kKeptInMemory);
     store->onFinished([this](int pages) { announce(pages); });
     m_pages = std::move(store);
     m_run = std::move(run);
@@ -205,7 +209,7 @@ void LaidOutReport::refresh()
 {
     if (!m_report)
         return;
-    if (m_mode == Pages::InBackground) {
+    if (m_mode != Pages::AtOnce) {
         stop();
         // Until the new data is read the old pages stay; a failure to read leaves them.
         std::unique_ptr<PageStore> previous = std::move(m_pages);

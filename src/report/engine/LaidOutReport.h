@@ -31,8 +31,11 @@ public:
     // `progress` hears the share done (0-100) now and then; returning false cancels the
     // layout with the engine's Cancelled error.
     enum class Pages {
-        AtOnce,      // every page is laid out before the constructor returns
-        InBackground // the data is read now; the pages follow on a thread of their own
+        AtOnce,       // every page is laid out before the constructor returns
+        InBackground, // the data is read now; the pages follow on a thread of their own
+        // As InBackground, for a reader that takes each page once, in order (a PDF written
+        // as the pages come): only the last few pages stay in memory.
+        Streamed
     };
     explicit LaidOutReport(std::shared_ptr<Report> report, QObject *parent = nullptr,
                            const std::function<bool(int percent)> &progress = {},

@@ -14,6 +14,8 @@
 
 #include <libpq-fe.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,6 +35,31 @@ constexpr std::chrono::milliseconds kWaitStep(50);
 // that never answers ends with the process.
 constexpr int kExitWaitMs = 2000;
 
+// libpq as Qt's PostgreSQL driver has loaded it. Linked, it would be loaded into every run,
+// with OpenSSL, GnuTLS and Kerberos behind it: some 5 MB more for every report that never
+// talks to a server. Asked for only once a PostgreSQL connection is open.
+struct LibPq {
+    decltype(&PQgetCancel) getCancel = nullptr;
+    decltype(&PQcancel) cancel = nullptr;
+    decltype(&PQfreeCancel) freeCancel = nullptr;
+
+    static const LibPq *loaded()
+    {
+        static const LibPq pq = [] {
+            LibPq found;
+            if (void *library = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD)) {
+                found.getCancel =
+                    reinterpret_cast<decltype(&PQgetCancel)>(dlsym(library, "PQgetCancel"));
+                found.cancel = reinterpret_cast<decltype(&PQcancel)>(dlsym(library, "PQcancel"));
+                found.freeCancel =
+                    reinterpret_cast<decltype(&PQfreeCancel)>(dlsym(library, "PQfreeCancel"));
+            }
+            return found;
+        }();
+        return pq.getCancel && pq.cancel && pq.freeCancel ? &pq : nullptr;
+    }
+};
+
 // What the read's thread and the waiting thread share; it lives as long as either holds it.
 struct SharedRead {
     enum class Phase { Queued, Connecting, Querying, Done };
@@ -43,7 +70,7 @@ struct SharedRead {
     ~SharedRead()
     {
         if (cancel)
-            PQfreeCancel(cancel);
+            LibPq::loaded()->freeCancel(cancel);
     }
 
     std::mutex mutex;
@@ -88,7 +115,8 @@ PGcancel *cancelHandle(const QSqlDatabase &db)
     if (!handle.isValid() || (qstrcmp(type, "pg_conn*") != 0 && qstrcmp(type, "PGconn*") != 0))
         return nullptr;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection ? PQgetCancel(connection) : nullptr;
+    const LibPq *pq = LibPq::loaded();
+    return connection && pq ? pq->getCancel(connection) : nullptr;
 }
 
 // False when the waiting thread has given up: the read goes no further.
@@ -173,7 +201,7 @@ Outcome giveUp(const std::shared_ptr<SharedRead> &shared, Result result)
     if (shared->phase == Phase::Querying && shared->cancel) {
         readThreads().start([shared] {
             char error[256];
-            PQcancel(shared->cancel, error, int(sizeof error));
+            LibPq::loaded()->cancel(shared->cancel, error, int(sizeof error));
         });
     }
     return {result, {}, nullptr};

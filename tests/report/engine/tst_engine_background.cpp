@@ -73,13 +73,17 @@ private slots:
 void tst_EngineBackground::samePagesAsAtOnce_data()
 {
     QTest::addColumn<bool>("totalPages");
-    QTest::newRow("Página N de M: counted first") << true;
-    QTest::newRow("no total page count") << false;
+    QTest::addColumn<LaidOutReport::Pages>("mode");
+    QTest::newRow("Página N de M: counted first") << true << LaidOutReport::Pages::InBackground;
+    QTest::newRow("no total page count") << false << LaidOutReport::Pages::InBackground;
+    // Streamed keeps only a few pages in memory: the rest come back from the page file.
+    QTest::newRow("streamed") << true << LaidOutReport::Pages::Streamed;
 }
 
 void tst_EngineBackground::samePagesAsAtOnce()
 {
     QFETCH(bool, totalPages);
+    QFETCH(LaidOutReport::Pages, mode);
     QTemporaryDir dir;
     QJsonObject definition = baseReport();
     if (!totalPages) {
@@ -91,7 +95,7 @@ void tst_EngineBackground::samePagesAsAtOnce()
     const LaidOutReport atOnce(report);
     QVERIFY(atOnce.pageCount() > 100);
 
-    LaidOutReport background(report, nullptr, {}, LaidOutReport::Pages::InBackground);
+    LaidOutReport background(report, nullptr, {}, mode);
     QSignalSpy counts(&background, &pages::PageSource::pageCountChanged);
     QSignalSpy done(&background, &pages::PageSource::finished);
     QSignalSpy failed(&background, &pages::PageSource::sourceFailed);
