@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pages
 {
@@ -184,6 +185,197 @@ void mapCharacters(const QTextLayout &layout, const QTextLine &line,
     }
 }
 
+// Numbers, dates and amounts, most of what a report's pages hold, are made of a few
+// characters that a face places by pairs at most (kerning) and never joins (ligatures).
+// For such a face a text of only those characters is placed by adding up the advance of
+// each character beside the next, without shaping it. What the face does is not assumed:
+// a line holding every pair of the characters is laid out once, each character alone too,
+// and a face that places any pair differently in two places is not composed at all.
+struct ComposedFace {
+    static constexpr char16_t kCharacters[] = u"0123456789.,-+/:%$()R* ";
+    static constexpr int kCount = int(std::size(kCharacters)) - 1;
+    bool usable = false;
+    QRawFont raw;
+    signed char index[128]; // in kCharacters; -1 for other characters
+    quint32 glyph[kCount] = {};
+    double advance[kCount][kCount] = {}; // of the first character when the second follows
+    double lastAdvance[kCount] = {};     // of a character that ends the line
+    double overhang[kCount] = {};        // of its ink past that advance, which Qt's natural
+                                         // width of a line counts
+    double start = 0;                    // where the first glyph stands
+    double baseline = 0;                 // from the top of the line
+    double lineHeight = 0;
+    double ascent = 0;
+
+    ComposedFace() { std::fill(std::begin(index), std::end(index), -1); }
+};
+
+// The one line of `text` as placeLaidOutText() lays it out.
+struct OneLine {
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QRawFont raw;
+    double width = -1; // natural; -1 when the text did not make one run of one line
+    double advance = 0;
+    double height = 0;
+    double ascent = 0;
+};
+
+OneLine oneLine(const QString &text, const QFont &font)
+{
+    OneLine out;
+    QTextLayout layout(text, font, const_cast<QPaintDevice *>(pointDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1 || layout.lineCount() != 1)
+        return out;
+    out.glyphs = runs[0].glyphIndexes();
+    out.positions = runs[0].positions();
+    out.raw = runs[0].rawFont();
+    out.width = line.naturalTextWidth();
+    out.advance = line.horizontalAdvance();
+    out.height = line.height();
+    out.ascent = line.ascent();
+    return out;
+}
+
+ComposedFace composedFace(const QFont &font)
+{
+    ComposedFace face;
+    const QStringView characters(ComposedFace::kCharacters);
+    for (int i = 0; i < ComposedFace::kCount; ++i)
+        face.index[characters[i].unicode()] = static_cast<signed char>(i);
+    QString pairs;
+    for (QChar a : characters)
+        for (QChar b : characters)
+            pairs += QString(a) + b;
+    pairs += u'0'; // a line that ends in a space would not count its advance
+    const OneLine line = oneLine(pairs, font);
+    if (line.width < 0 || line.glyphs.size() != pairs.size())
+        return face;
+    face.raw = line.raw;
+    face.start = line.positions[0].x();
+    face.baseline = line.positions[0].y();
+    bool seen[ComposedFace::kCount][ComposedFace::kCount] = {};
+    bool glyphSeen[ComposedFace::kCount] = {};
+    for (qsizetype i = 0; i < line.glyphs.size(); ++i) {
+        const int a = face.index[pairs[i].unicode()];
+        if (line.positions[i].y() != face.baseline || (line.glyphs[i] == 0 && pairs[i] != u' '))
+            return face;
+        if (glyphSeen[a] && face.glyph[a] != line.glyphs[i])
+            return face;
+        glyphSeen[a] = true;
+        face.glyph[a] = line.glyphs[i];
+        if (i + 1 == line.glyphs.size())
+            break;
+        const int b = face.index[pairs[i + 1].unicode()];
+        const double advance = line.positions[i + 1].x() - line.positions[i].x();
+        if (seen[a][b] && face.advance[a][b] != advance)
+            return face; // the pair is placed differently elsewhere: more than pairs at work
+        seen[a][b] = true;
+        face.advance[a][b] = advance;
+    }
+    for (int c = 0; c < ComposedFace::kCount; ++c) {
+        if (characters[c] == u' ')
+            continue; // no text composed ends in a space
+        const OneLine alone = oneLine(QString(characters[c]), font);
+        if (alone.width < 0 || alone.glyphs.size() != 1 || alone.glyphs[0] != face.glyph[c] ||
+            alone.positions[0] != QPointF(face.start, face.baseline))
+            return face;
+        face.lastAdvance[c] = alone.advance;
+        face.overhang[c] = alone.width - alone.advance;
+    }
+    face.lineHeight = line.height;
+    face.ascent = line.ascent;
+    face.usable = true;
+    return face;
+}
+
+// The composed face of a layout face, found once per face.
+const ComposedFace &composedFaceOf(quint64 serial, const QFont &font)
+{
+    thread_local QHash<quint64, ComposedFace> faces;
+    auto found = faces.constFind(serial);
+    if (found == faces.cend())
+        found = faces.insert(serial, composedFace(font));
+    return *found;
+}
+
+// Places a one-line text of the composed characters as placeLaidOutText() below would,
+// or returns false for any other text.
+bool placeComposed(const DrawItem &item, const QString &text, const QRectF &box, int flags,
+                   PlacedText &out)
+{
+    if (item.alignment & (Qt::AlignJustify | Qt::TextJustificationForced) || text.front() == u' ' ||
+        text.back() == u' ')
+        return false;
+    for (QChar c : text)
+        if (c.unicode() >= 128)
+            return false;
+    const LayoutFace &layout = layoutFace(item.font, item.underline);
+    const ComposedFace &face = composedFaceOf(layout.serial, layout.font);
+    if (!face.usable)
+        return false;
+    PlacedRun run;
+    run.glyphs.resize(text.size());
+    run.positions.resize(text.size());
+    run.characters.resize(std::size_t(text.size()));
+    double x = face.start;
+    int next = face.index[text[0].unicode()];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int c = next;
+        if (c < 0)
+            return false;
+        next = i + 1 < text.size() ? face.index[text[i + 1].unicode()] : -1;
+        run.glyphs[i] = face.glyph[c];
+        run.positions[i] = QPointF(x, face.baseline);
+        run.characters[std::size_t(i)] = {int(i), int(i) + 1};
+        x += i + 1 < text.size() ? (next < 0 ? 0 : face.advance[c][next]) : face.lastAdvance[c];
+    }
+    run.font = face.raw;
+    const double advance = x - face.start;
+    const double width = advance + face.overhang[face.index[text.back().unicode()]];
+    const double height = face.lineHeight;
+    const bool dontClip = flags & Qt::TextDontClip;
+
+    // As placeLaidOutText() aligns its lines, for one line.
+    double top = 0;
+    double left = 0;
+    if (flags & Qt::AlignBottom) {
+        top = box.height() - height;
+    } else if (flags & Qt::AlignVCenter) {
+        const double scale = 1.0 / kTextLayoutScale;
+        top = -qRound(-(box.height() - height) / 2 * scale) / scale;
+    }
+    if (flags & Qt::AlignRight) {
+        left = box.width() - width;
+    } else if (flags & Qt::AlignHCenter) {
+        const double scale = stretchOf(item) / kTextLayoutScale;
+        left = qRound((box.width() - width) / 2 * scale) / scale;
+    }
+    out.clip = !dontClip && !box.contains(QRectF(left, top, width, height));
+    double lineX = 0;
+    if (flags & Qt::AlignRight)
+        lineX = box.width() - advance;
+    else if (flags & Qt::AlignHCenter)
+        lineX = (box.width() - advance) / 2;
+    for (QPointF &position : run.positions)
+        position += QPointF(lineX, top);
+    if (item.underline) {
+        const double thickness = face.raw.lineThickness();
+        const double middle =
+            top + face.ascent + underlineOffset(face.raw.underlinePosition(), face.raw.descent());
+        const double from = std::floor(lineX);
+        const double to = std::floor(lineX + advance);
+        out.underlines.emplace_back(from, middle - thickness / 2, to - from, thickness);
+    }
+    out.runs.push_back(std::move(run));
+    return true;
+}
+
 } // namespace
 
 bool placeMonospacedRun(const DrawItem &item, PlacedText &out)
@@ -251,6 +443,16 @@ bool placeMonospacedRun(const DrawItem &item, PlacedText &out)
     return true;
 }
 
+bool composesText(const DrawItem &item)
+{
+    PlacedText placed;
+    const double stretch = stretchOf(item);
+    const QRectF box(0, 0, item.rect.width() * kTextLayoutScale / stretch,
+                     item.rect.height() * kTextLayoutScale);
+    return !item.text.isEmpty() &&
+           placeComposed(item, item.text, box, drawingAlignment(item), placed);
+}
+
 QFont drawingFont(const DrawItem &item, double stretch, const QPaintDevice *device)
 {
     QFont font = device == pointDevice() ? layoutFace(item.font, item.underline).font
@@ -281,7 +483,7 @@ int drawingAlignment(const DrawItem &item)
 // lines stacked from the top of the box with the font's leading between them, the block
 // aligned in the box (centred on whole device pixels), each line aligned on its own, and
 // the whole clipped to the box when it does not fit.
-bool placeLaidOutText(const DrawItem &item, PlacedText &out)
+bool placeLaidOutText(const DrawItem &item, PlacedText &out, bool mayCompose)
 {
     constexpr int kFollowed =
         Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextDontClip | Qt::TextSingleLine;
@@ -311,6 +513,8 @@ bool placeLaidOutText(const DrawItem &item, PlacedText &out)
 
     const QRectF box(0, 0, item.rect.width() * kTextLayoutScale / stretch,
                      item.rect.height() * kTextLayoutScale);
+    if (mayCompose && placeComposed(item, text, box, flags, out))
+        return true;
     constexpr qsizetype kCached = 4096;
     thread_local QHash<LayoutKey, PlacedText> cache;
     const LayoutKey key{text,

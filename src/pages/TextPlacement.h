@@ -43,8 +43,12 @@ bool placeMonospacedRun(const DrawItem &item, PlacedText &out);
 // kTextLayoutScale, aligned in its box as the painter aligns it on a 72 dpi device (the
 // PDF page), each line's glyph runs with the faces Qt picked for them (fallback faces
 // included). False for wrapped text (Qt::TextWordWrap, Qt::TextWrapAnywhere) and other
-// flags this does not follow.
-bool placeLaidOutText(const DrawItem &item, PlacedText &out);
+// flags this does not follow. Texts of digits and the signs of numbers and dates are
+// composed from each character's advance where the face was found to place those so;
+// `mayCompose` false shapes every text.
+bool placeLaidOutText(const DrawItem &item, PlacedText &out, bool mayCompose = true);
+// Whether placeLaidOutText() composes the item's text rather than shaping it.
+bool composesText(const DrawItem &item);
 
 // The font as paintPage() lays out the item's text on the device, word spacing included
 // (justified lines are stretched to their box by widening their spaces), and the alignment
