@@ -6,7 +6,9 @@
 #include <QPageSize>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace pages
 {
@@ -172,11 +174,20 @@ bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, co
     double baseline = 0; // of the glyphs being written
     bool open = false;   // a TJ array is being written
     bool inString = false;
+    // Glyph codes and adjustments gather here and go to the content a line at a time.
+    std::string codes;
+    codes.reserve(std::size_t(run.glyphs.size()) * 3 + 16);
+    const auto flush = [&] {
+        m_content.append(codes.data(), qsizetype(codes.size()));
+        codes.clear();
+    };
     for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
         const QPointF at = run.positions[i] * unit;
         if (!open || std::abs(at.y() - baseline) > 1e-4) {
-            if (open)
-                m_content += inString ? ")] TJ\n" : "] TJ\n";
+            if (open) {
+                codes += inString ? ")] TJ\n" : "] TJ\n";
+                flush();
+            }
             m_content += "1 0 0 1 ";
             appendPoint(item.rect.left() + at.x() * stretch, item.rect.top() + at.y());
             m_content += " Tm [";
@@ -188,25 +199,30 @@ bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, co
             const double adjustment = std::round((pen - at.x()) / perUnit);
             if (adjustment != 0) {
                 if (inString)
-                    m_content += ')';
-                m_content += QByteArray::number(adjustment, 'f', 0);
+                    codes += ')';
+                char number[24];
+                const auto written = std::to_chars(number, number + sizeof number,
+                                                   static_cast<long long>(adjustment));
+                codes.append(number, written.ptr);
                 inString = false;
                 pen -= adjustment * perUnit;
             }
         }
         if (!inString) {
-            m_content += '(';
+            codes += '(';
             inString = true;
         }
         const quint32 glyph = run.glyphs[i];
         char code[4];
         char *end = putCode(code, char(glyph >> 8));
         end = putCode(end, char(glyph & 0xFF));
-        m_content.append(code, end - code);
+        codes.append(code, end);
         pen += file.advance(glyph) * perUnit;
     }
-    if (open)
-        m_content += inString ? ")] TJ\n" : "] TJ\n";
+    if (open) {
+        codes += inString ? ")] TJ\n" : "] TJ\n";
+        flush();
+    }
     return true;
 }
 

@@ -19,21 +19,52 @@ constexpr std::size_t kUnicodeEntriesPerBlock = 100; // the most a bfchar block 
 void appendNumber(QByteArray &out, double value, int decimals)
 {
     static constexpr double kUnits[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr long long kWhole[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
     if (!std::isfinite(value))
         value = 0;
     decimals = std::clamp(decimals, 0, 9);
     const double unit = kUnits[decimals];
-    value = std::round(value * unit) / unit;
-    if (value == 0)
-        value = 0; // no "-0"
-    char buffer[40];
-    auto [end, error] =
+    const double scaled = std::round(value * unit);
+    char buffer[48];
+    char *end = buffer;
+    if (std::abs(scaled) < 9e15) {
+        // A whole number of units, written as digits with the point put in: what the
+        // general form below writes, without formatting a double (pages hold many numbers).
+        long long units = static_cast<long long>(scaled);
+        if (units < 0) {
+            *end++ = '-';
+            units = -units;
+        }
+        const long long whole = units / kWhole[decimals];
+        long long fraction = units % kWhole[decimals];
+        end = std::to_chars(end, buffer + sizeof buffer, whole).ptr;
+        if (fraction != 0) {
+            int digits = decimals;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            *end++ = '.';
+            char *last = end + digits;
+            for (char *p = last; p != end;) {
+                *--p = char('0' + fraction % 10);
+                fraction /= 10;
+            }
+            end = last;
+        }
+        out.append(buffer, end - buffer);
+        return;
+    }
+    value = scaled / unit;
+    auto [general, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (error != std::errc()) {
         out += '0';
         return;
     }
-    while (end[-1] == '0')
+    end = general;
+    while (decimals > 0 && end[-1] == '0')
         --end;
     if (end[-1] == '.')
         --end;

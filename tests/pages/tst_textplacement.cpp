@@ -33,8 +33,8 @@ void TestTextPlacement::composedAsShaped_data()
     const int right = Qt::AlignRight | Qt::AlignVCenter;
     const int centre = Qt::AlignHCenter | Qt::AlignVCenter;
     const QSizeF cell(80, 14);
-    QTest::newRow("amount, right") << u"R$ 1.234,56"_qs << sans << 9.0 << false << right << cell
-                                   << 1.0 << false;
+    QTest::newRow("amount, right")
+        << u"R$ 1.234,56"_qs << sans << 9.0 << false << right << cell << 1.0 << false;
     QTest::newRow("date, left") << u"15/03/2024"_qs << sans << 8.0 << false << left << cell << 1.0
                                 << false;
     QTest::newRow("negative, centred, bold")
@@ -45,9 +45,8 @@ void TestTextPlacement::composedAsShaped_data()
     QTest::newRow("percent, top, underlined")
         << u"(12,5%)"_qs << sans << 7.3 << false << int(Qt::AlignRight | Qt::AlignTop) << cell
         << 1.0 << true;
-    QTest::newRow("wider than its box: clipped")
-        << u"1.234.567.890,12"_qs << sans << 12.0 << false << right << QSizeF(30, 14) << 1.0
-        << false;
+    QTest::newRow("wider than its box: clipped") << u"1.234.567.890,12"_qs << sans << 12.0 << false
+                                                 << right << QSizeF(30, 14) << 1.0 << false;
     QTest::newRow("condensed") << u"2.024"_qs << sans << 9.0 << false << right << cell << 0.6
                                << false;
     QTest::newRow("expanded, centred")
@@ -61,8 +60,8 @@ void TestTextPlacement::composedAsShaped_data()
     QTest::newRow("ending in a slash, centred, serif")
         << u"3/"_qs << u"DejaVu Serif"_qs << 9.0 << false << centre << QSizeF(81, 14) << 1.0
         << false;
-    QTest::newRow("no room in height") << u"31/12/2024"_qs << sans << 9.0 << false << left
-                                       << QSizeF(80, 4) << 1.0 << false;
+    QTest::newRow("no room in height")
+        << u"31/12/2024"_qs << sans << 9.0 << false << left << QSizeF(80, 4) << 1.0 << false;
 }
 
 void TestTextPlacement::composedAsShaped()
