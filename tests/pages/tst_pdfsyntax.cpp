@@ -28,11 +28,10 @@ void TestPdfSyntax::numbers_data()
     QTest::newRow("zeros inside the fraction") << 3.05 << 3 << QByteArray("3.05");
     QTest::newRow("tiny, six decimals") << 0.000001 << 6 << QByteArray("0.000001");
     QTest::newRow("nine decimals") << 1e-9 << 9 << QByteArray("0.000000001");
-    QTest::newRow("no decimals keeps the zeros of a whole number") << 100.0 << 0
-                                                                   << QByteArray("100");
+    QTest::newRow("no decimals keeps the zeros of a whole number")
+        << 100.0 << 0 << QByteArray("100");
     QTest::newRow("whole number") << 595.0 << 3 << QByteArray("595");
-    QTest::newRow("too large for the short path") << 1e16 << 3
-                                                   << QByteArray("10000000000000000");
+    QTest::newRow("too large for the short path") << 1e16 << 3 << QByteArray("10000000000000000");
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 3
                                   << QByteArray("0");
 }

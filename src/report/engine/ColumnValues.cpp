@@ -107,6 +107,7 @@ std::uint32_t ColumnValues::textIndex(const QString &text)
         if (m_texts.size() >= kSharedTextsChecked && m_texts.size() * 2 > m_size) {
             m_sharingTexts = false;
             m_textNumbers = {};
+            m_utf8Numbers = {};
         } else {
             m_textNumbers.insert(text, std::uint32_t(m_texts.size()));
         }
@@ -135,12 +136,49 @@ void ColumnValues::append(const QVariant &value)
             m_bare.push_back(0);
         return;
     }
-    setNull(row, false);
+    // A new row's null bit is clear already.
     if (m_storage == Storage::Bare) {
         m_bare.push_back(bareOf(value));
         return;
     }
     m_bare.push_back(textIndex(*static_cast<const QString *>(value.constData())));
+}
+
+void ColumnValues::appendWhole(qlonglong value)
+{
+    if (m_storage != Storage::Bare || m_typeId != QMetaType::LongLong)
+        return append(QVariant(value));
+    m_bare.push_back(std::uint64_t(value));
+    ++m_size;
+}
+
+void ColumnValues::appendReal(double value)
+{
+    if (m_storage != Storage::Bare || m_typeId != QMetaType::Double)
+        return append(QVariant(value));
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof value);
+    m_bare.push_back(bits);
+    ++m_size;
+}
+
+void ColumnValues::appendUtf8(const char *text, qsizetype size)
+{
+    if (m_storage != Storage::Text)
+        return append(QVariant(QString::fromUtf8(text, size)));
+    if (m_sharingTexts) {
+        const auto found = m_utf8Numbers.constFind(QByteArray::fromRawData(text, size));
+        if (found != m_utf8Numbers.cend()) {
+            m_bare.push_back(*found);
+            ++m_size;
+            return;
+        }
+    }
+    ++m_size; // counted before the text, as append() counts it
+    const std::uint32_t number = textIndex(QString::fromUtf8(text, size));
+    if (m_sharingTexts)
+        m_utf8Numbers.insert(QByteArray(text, size), number);
+    m_bare.push_back(number);
 }
 
 QVariant ColumnValues::at(std::size_t row) const

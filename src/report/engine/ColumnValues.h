@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -21,6 +22,12 @@ class ColumnValues final
 public:
     std::size_t size() const { return m_size; }
     void append(const QVariant &value);
+    // append() of a qlonglong, a double and a text given in UTF-8, for a reader that has
+    // the values bare: no QVariant is made while the column is of that kind, and a text
+    // seen before is not even decoded.
+    void appendWhole(qlonglong value);
+    void appendReal(double value);
+    void appendUtf8(const char *text, qsizetype size);
     QVariant at(std::size_t row) const;
     void set(std::size_t row, const QVariant &value);
 
@@ -45,6 +52,7 @@ private:
     std::vector<std::uint64_t> m_nulls;          // Bare and Text: one bit a row
     std::vector<QString> m_texts;                // Text: each distinct text once
     QHash<QString, std::uint32_t> m_textNumbers; // while texts repeat enough to be worth it
+    QHash<QByteArray, std::uint32_t> m_utf8Numbers; // the same, by the texts' UTF-8
     bool m_sharingTexts = true;
     std::deque<QVariant> m_variants; // Variants
 };

@@ -67,6 +67,11 @@ public:
     void convertColumn(int column, short type,
                        const std::function<QVariant(int, const QVariant &)> &convert);
 
+    // For a reader that fills a row column by column: one value into each column, then
+    // endRow().
+    ColumnValues &columnValues(int column) { return m_values[static_cast<std::size_t>(column)]; }
+    void endRow() { ++m_rowCount; }
+
     // The data-object operations.
     short ColumnCount() const { return static_cast<short>(columnCount()); }
     void MoveFirst() { m_current = 0; }

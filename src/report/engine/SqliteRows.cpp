@@ -46,24 +46,24 @@ std::shared_ptr<RowSet> readSqliteRows(QSqlQuery &query, QString &error)
             return nullptr;
         }
         for (int i = 0; i < n; ++i) {
+            ColumnValues &column = rows->columnValues(i);
             switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER: values[i] = qlonglong(sqlite3_column_int64(statement, i)); break;
-            case SQLITE_FLOAT: values[i] = sqlite3_column_double(statement, i); break;
+            case SQLITE_INTEGER: column.appendWhole(sqlite3_column_int64(statement, i)); break;
+            case SQLITE_FLOAT: column.appendReal(sqlite3_column_double(statement, i)); break;
             case SQLITE_TEXT:
-                values[i] = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
-                    sqlite3_column_bytes(statement, i));
+                column.appendUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                  sqlite3_column_bytes(statement, i));
                 break;
             case SQLITE_BLOB: {
                 const void *blob = sqlite3_column_blob(statement, i);
-                values[i] = QByteArray(static_cast<const char *>(blob),
-                                       blob ? sqlite3_column_bytes(statement, i) : 0);
+                column.append(QByteArray(static_cast<const char *>(blob),
+                                         blob ? sqlite3_column_bytes(statement, i) : 0));
                 break;
             }
-            default: values[i] = QVariant(QMetaType::fromType<QString>()); break;
+            default: column.append(QVariant(QMetaType::fromType<QString>())); break;
             }
         }
-        rows->addRow(values);
+        rows->endRow();
     }
     return rows;
 }
