@@ -102,15 +102,15 @@ void ReportRun::sort()
             values[i * k + j] = j < groups ? groupKey(static_cast<int>(j)) : value(keys[j].first);
     }
     // Each value is reduced once to what compares fast, as compareValues() would order it:
-    // numbers, days and moments to a number, texts to their collation key. Values of two
-    // different kinds (rare) are compared as they stand.
+    // numbers, days and moments to a number, texts to their rank among the texts. Values of
+    // two different kinds (rare) are compared as they stand.
     enum class Kind : quint8 { Null, Number, Day, Moment, Text, Other };
     struct Reduced {
         Kind kind = Kind::Other;
-        double number = 0; // for a text: the number of its collation key
+        double number = 0; // for a text: its rank
     };
     std::vector<Reduced> reduced(values.size());
-    std::vector<QCollatorSortKey> textKeys; // one per distinct text: groups repeat theirs
+    std::vector<QString> texts; // each distinct text once: groups repeat theirs
     QHash<QString, int> textKeyOf;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
@@ -131,11 +131,32 @@ void ReportRun::sort()
             const QString text = v.toString();
             auto found = textKeyOf.constFind(text);
             if (found == textKeyOf.cend()) {
-                found = textKeyOf.insert(text, int(textKeys.size()));
-                textKeys.push_back(collator().sortKey(text));
+                found = textKeyOf.insert(text, int(texts.size()));
+                texts.push_back(text);
             }
             r.number = *found;
         }
+    }
+    // Distinct texts are ranked once, by collation and then as they are written (the order
+    // compareValues() gives); records then compare their texts' ranks.
+    if (!texts.empty()) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString &text : texts)
+            keys.push_back(collator().sortKey(text));
+        std::vector<int> byText(texts.size());
+        for (std::size_t i = 0; i < byText.size(); ++i)
+            byText[i] = int(i);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+            const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
+            return c != 0 ? c < 0 : texts[std::size_t(a)].compare(texts[std::size_t(b)]) < 0;
+        });
+        std::vector<double> rank(texts.size());
+        for (std::size_t i = 0; i < byText.size(); ++i)
+            rank[std::size_t(byText[i])] = double(i);
+        for (Reduced &r : reduced)
+            if (r.kind == Kind::Text)
+                r.number = rank[std::size_t(r.number)];
     }
     const auto compare = [&](std::size_t x, std::size_t y) {
         const Reduced &a = reduced[x];
@@ -145,16 +166,9 @@ void ReportRun::sort()
                 return a.kind == b.kind ? 0 : (a.kind == Kind::Null ? -1 : 1);
             return compareValues(values[x], values[y]);
         }
-        switch (a.kind) {
-        case Kind::Null: return 0;
-        case Kind::Text: {
-            if (a.number == b.number)
-                return 0; // the same text
-            const int c = textKeys[std::size_t(a.number)].compare(textKeys[std::size_t(b.number)]);
-            return c != 0 ? c : values[x].toString().compare(values[y].toString());
-        }
-        default: return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        }
+        if (a.kind == Kind::Null)
+            return 0;
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
     };
     std::vector<int> positions(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
