@@ -227,4 +227,31 @@ void ColumnValues::set(std::size_t row, const QVariant &value)
     m_bare[row] = textIndex(*static_cast<const QString *>(value.constData()));
 }
 
+ColumnValues
+ColumnValues::converted(const std::function<QVariant(std::size_t, const QVariant &)> &convert) const
+{
+    ColumnValues out;
+    if (m_storage != Storage::Text) {
+        for (std::size_t row = 0; row < m_size; ++row)
+            out.append(convert(row, at(row)));
+        return out;
+    }
+    std::vector<QVariant> made(m_texts.size());
+    std::vector<char> done(m_texts.size(), 0);
+    for (std::size_t row = 0; row < m_size; ++row) {
+        const std::uint64_t number = m_bare[row];
+        const bool null = m_nulls.size() > row / 64 && (m_nulls[row / 64] >> (row % 64)) & 1;
+        if (null || number == kNullText) {
+            out.append(convert(row, at(row)));
+        } else {
+            if (!done[number]) {
+                made[number] = convert(row, QVariant(m_texts[number]));
+                done[number] = 1;
+            }
+            out.append(made[number]);
+        }
+    }
+    return out;
+}
+
 } // namespace engine

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace engine
@@ -30,6 +31,10 @@ public:
     void appendUtf8(const char *text, qsizetype size);
     QVariant at(std::size_t row) const;
     void set(std::size_t row, const QVariant &value);
+    // The column of what `convert` makes of each value (row, value). A text is converted
+    // once, at the first row that holds it: the same text makes the same value.
+    ColumnValues
+    converted(const std::function<QVariant(std::size_t, const QVariant &)> &convert) const;
 
 private:
     enum class Storage : std::uint8_t { Undecided, Bare, Text, Variants };

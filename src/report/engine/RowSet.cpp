@@ -96,11 +96,9 @@ void RowSet::setValue(int row, int column, const QVariant &value)
 void RowSet::convertColumn(int column, short type,
                            const std::function<QVariant(int, const QVariant &)> &convert)
 {
-    ColumnValues converted;
-    const ColumnValues &values = m_values[static_cast<std::size_t>(column)];
-    for (int row = 0; row < m_rowCount; ++row)
-        converted.append(convert(row, values.at(static_cast<std::size_t>(row))));
-    m_values[static_cast<std::size_t>(column)] = std::move(converted);
+    ColumnValues &values = m_values[static_cast<std::size_t>(column)];
+    values = values.converted(
+        [&](std::size_t row, const QVariant &value) { return convert(int(row), value); });
     m_columns[column].type = type;
 }
 

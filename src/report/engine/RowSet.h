@@ -63,7 +63,8 @@ public:
     void setColumnType(int column, short type) { m_columns[column].type = type; }
     void setValue(int row, int column, const QVariant &value);
     // Replaces every value of a column with what `convert` makes of it (row, value) and sets
-    // the column's type; the values are kept as compactly as the new ones allow.
+    // the column's type; the values are kept as compactly as the new ones allow. A text is
+    // converted once, at the first row that holds it.
     void convertColumn(int column, short type,
                        const std::function<QVariant(int, const QVariant &)> &convert);
 

@@ -139,17 +139,9 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
             rows.setColumnType(column, shownType);
             continue;
         }
-        // Dates and amounts repeat: each distinct text is read once.
-        QHash<QString, QVariant> known;
         rows.convertColumn(column, shownType, [&](int r, const QVariant &v) {
             if (v.isNull())
                 return v;
-            const bool isText = v.typeId() == QMetaType::QString;
-            if (isText) {
-                const auto found = known.constFind(v.toString());
-                if (found != known.cend())
-                    return *found;
-            }
             const std::optional<QVariant> typed = typedValue(type, v);
             if (!typed) {
                 fail(table, shownLocation,
@@ -158,8 +150,6 @@ void applySqliteTypes(QSqlDatabase &db, const DatabaseTable &table, const QStrin
                          .arg(r + 1)
                          .arg(expectedForm(type)));
             }
-            if (isText && known.size() < 65536)
-                known.insert(v.toString(), *typed);
             return *typed;
         });
     }

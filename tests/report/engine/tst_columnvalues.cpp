@@ -18,6 +18,7 @@ private slots:
     void readsBackWhatWasStored();
     void changedValuesReadBack();
     void manyDistinctTexts();
+    void convertsEachTextOnce();
 };
 
 namespace
@@ -106,6 +107,32 @@ void TestColumnValues::manyDistinctTexts()
     for (int i = 0; i < rows; ++i)
         QCOMPARE(column.at(std::size_t(i)).toString(),
                  i % 2 ? QString::number(i) : QStringLiteral("par"));
+}
+
+// A text column converted (dates read from their text): each distinct text is converted at
+// the first row that holds it, nulls and the null text are passed as they are.
+void TestColumnValues::convertsEachTextOnce()
+{
+    ColumnValues column;
+    const QVariantList values{QStringLiteral("2024-03-15"), QVariant(QMetaType(QMetaType::QString)),
+                              QStringLiteral("2024-12-31"), QStringLiteral("2024-03-15"),
+                              QVariant(QString())};
+    for (const QVariant &v : values)
+        column.append(v);
+    QList<std::size_t> asked;
+    const ColumnValues dates = column.converted([&](std::size_t row, const QVariant &value) {
+        asked << row;
+        return value.isNull() || value.toString().isNull()
+                   ? QVariant()
+                   : QVariant(QDate::fromString(value.toString(), Qt::ISODate));
+    });
+    QCOMPARE(asked, (QList<std::size_t>{0, 1, 2, 4}));
+    QCOMPARE(dates.size(), std::size_t(5));
+    QCOMPARE(dates.at(0), QVariant(QDate(2024, 3, 15)));
+    QVERIFY(dates.at(1).isNull());
+    QCOMPARE(dates.at(2), QVariant(QDate(2024, 12, 31)));
+    QCOMPARE(dates.at(3), QVariant(QDate(2024, 3, 15)));
+    QVERIFY(dates.at(4).isNull());
 }
 
 QTEST_APPLESS_MAIN(TestColumnValues)
