@@ -80,13 +80,29 @@ void RecordSource::load(const Report &report)
             if (!key.isNull())
                 index.insert(key, r); // the first matching row wins
         }
+        // Links are mostly on whole numbers that repeat (an id per region, per customer):
+        // the row each one finds is looked up through its text once.
+        QHash<qint64, int> byWhole;
+        const auto rowFor = [&](const QVariant &value) {
+            const QString key = keyOf(value);
+            return key.isNull() ? -1 : index.value(key, -1);
+        };
         for (int rec = 0; rec < m_recordTotal; ++rec) {
             const int fromRow = m_rows[static_cast<std::size_t>(rec) * count + from];
             if (fromRow < 0)
                 continue;
-            const QString key = keyOf(fromRows.value(fromRow, fromColumn));
-            m_rows[static_cast<std::size_t>(rec) * count + to] =
-                key.isNull() ? -1 : index.value(key, -1);
+            const QVariant value = fromRows.value(fromRow, fromColumn);
+            int row = -1;
+            if (value.typeId() == QMetaType::LongLong && !value.isNull()) {
+                const qint64 whole = *static_cast<const qlonglong *>(value.constData());
+                auto found = byWhole.constFind(whole);
+                if (found == byWhole.cend())
+                    found = byWhole.insert(whole, rowFor(value));
+                row = *found;
+            } else {
+                row = rowFor(value);
+            }
+            m_rows[static_cast<std::size_t>(rec) * count + to] = row;
         }
     }
 }
