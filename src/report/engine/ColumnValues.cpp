@@ -254,4 +254,34 @@ ColumnValues::converted(const std::function<QVariant(std::size_t, const QVariant
     return out;
 }
 
+ColumnValues ColumnValues::permuted(const std::vector<int> &rows) const
+{
+    ColumnValues out;
+    out.m_storage = m_storage;
+    out.m_typeId = m_typeId;
+    out.m_nullSeen = m_nullSeen;
+    out.m_null = m_null;
+    out.m_size = rows.size();
+    if (m_storage == Storage::Variants) {
+        for (int row : rows)
+            out.m_variants.push_back(m_variants[std::size_t(row)]);
+        return out;
+    }
+    if (m_storage != Storage::Undecided) {
+        out.m_bare.resize(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out.m_bare[i] = m_bare[std::size_t(rows[i])];
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t row = std::size_t(rows[i]);
+        if (m_nulls.size() > row / 64 && (m_nulls[row / 64] >> (row % 64)) & 1)
+            out.setNull(i, true);
+    }
+    out.m_texts = m_texts;
+    out.m_textNumbers = m_textNumbers;
+    out.m_utf8Numbers = m_utf8Numbers;
+    out.m_sharingTexts = m_sharingTexts;
+    return out;
+}
+
 } // namespace engine

@@ -35,6 +35,8 @@ public:
     // once, at the first row that holds it: the same text makes the same value.
     ColumnValues
     converted(const std::function<QVariant(std::size_t, const QVariant &)> &convert) const;
+    // The column of the values at `rows`, in that order.
+    ColumnValues permuted(const std::vector<int> &rows) const;
 
 private:
     enum class Storage : std::uint8_t { Undecided, Bare, Text, Variants };

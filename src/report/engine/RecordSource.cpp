@@ -107,6 +107,24 @@ void RecordSource::load(const Report &report)
     }
 }
 
+void RecordSource::reorder(const std::vector<int> &order)
+{
+    const std::size_t count = m_names.size();
+    std::vector<int> mainRows(order.size());
+    std::vector<int> rows(order.size() * count);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t from = std::size_t(order[i]) * count;
+        mainRows[i] = m_rows[from];
+        rows[i * count] = int(i);
+        for (std::size_t t = 1; t < count; ++t)
+            rows[i * count + t] = m_rows[from + t];
+    }
+    // A new row set: the first table's may be the caller's own (SetDataSource).
+    m_tables[0] = m_tables[0]->permuted(mainRows);
+    m_rows = std::move(rows);
+    m_recordTotal = int(order.size());
+}
+
 RecordSource::Slot RecordSource::resolve(const QString &table, const QString &field) const
 {
     for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {

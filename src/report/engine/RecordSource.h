@@ -25,6 +25,10 @@ public:
     void load(const Report &report);
 
     int recordTotal() const { return m_recordTotal; }
+    // Keeps only the records `order` names, record order[i] becoming record i, with the
+    // first table's rows moved to that order: records read in order then read its memory
+    // in order too (a sorted million-record report read them all over the place).
+    void reorder(const std::vector<int> &order);
     // Raises FormulaEvaluation for a table or field the report does not read.
     Slot resolve(const QString &table, const QString &field) const;
     QVariant value(int record, Slot slot) const;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine
 {
@@ -184,6 +185,11 @@ void ReportRun::sort()
     std::vector<int> sorted(m_order.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
         sorted[i] = m_order[positions[i]];
+    // The keys go before the records are moved: a million records' keys are as large.
+    std::vector<QVariant>().swap(values);
+    std::vector<Reduced>().swap(reduced);
+    m_source.reorder(sorted);
+    std::iota(sorted.begin(), sorted.end(), 0);
     m_order = std::move(sorted);
     moveToRecord(-1);
 }

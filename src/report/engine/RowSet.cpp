@@ -102,6 +102,15 @@ void RowSet::convertColumn(int column, short type,
     m_columns[column].type = type;
 }
 
+std::shared_ptr<RowSet> RowSet::permuted(const std::vector<int> &rows) const
+{
+    auto out = std::make_shared<RowSet>(m_columns);
+    for (std::size_t c = 0; c < m_values.size(); ++c)
+        out->m_values[c] = m_values[c].permuted(rows);
+    out->m_rowCount = static_cast<int>(rows.size());
+    return out;
+}
+
 void RowSet::MoveNext()
 {
     if (EndOfData())

@@ -68,6 +68,9 @@ public:
     void convertColumn(int column, short type,
                        const std::function<QVariant(int, const QVariant &)> &convert);
 
+    // A row set of the rows at `rows`, in that order.
+    std::shared_ptr<RowSet> permuted(const std::vector<int> &rows) const;
+
     // For a reader that fills a row column by column: one value into each column, then
     // endRow().
     ColumnValues &columnValues(int column) { return m_values[static_cast<std::size_t>(column)]; }

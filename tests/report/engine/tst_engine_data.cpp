@@ -395,12 +395,18 @@ void tst_EngineData::dataSourceReplacesDatabase()
                                       {QStringLiteral("data"), 7},
                                       {QStringLiteral("valor"), 6}});
     vendas->addRow({9, 1, QDate(2024, 1, 2), 3.5});
+    vendas->addRow({4, 2, QDate(2024, 1, 3), 1.25});
     QVariantList regioes{
-        QVariantMap{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Leste")}}};
+        QVariantMap{{QStringLiteral("id"), 1}, {QStringLiteral("nome"), QStringLiteral("Leste")}},
+        QVariantMap{{QStringLiteral("id"), 2}, {QStringLiteral("nome"), QStringLiteral("Oeste")}}};
     report->Database().Tables().Item(1)->SetDataSource(QVariant::fromValue(vendas), 3);
     report->Database().Tables().Item(2)->SetDataSource(QVariant(regioes), 3);
     const auto pages = engine::LaidOutReport::layOut(*report);
-    QCOMPARE(pages->pageText(0), QStringLiteral("9 Leste 02/01/2024 R$ 3,50"));
+    QCOMPARE(pages->pageText(0), QStringLiteral("4 Oeste 03/01/2024 R$ 1,25\n"
+                                                "9 Leste 02/01/2024 R$ 3,50"));
+    // Sorting moves the report's copy of the records, never the caller's rows.
+    QCOMPARE(vendas->value(0, 0), QVariant(9));
+    QCOMPARE(vendas->value(1, 0), QVariant(4));
     QCOMPARE(errorOf([&] {
                  report->Database().Tables().Item(1)->SetDataSource(QVariant(42), 3);
              }).Number,
