@@ -3,8 +3,11 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace engine
 {
@@ -236,28 +239,44 @@ QString formatNumber(double value, const NumberPattern &pattern)
         return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
     const int decimals = qBound(0, pattern.maxDecimals, 15);
     const double rounded = roundHalfAwayFromZero(value, decimals);
-    QString digits = QString::number(std::abs(rounded), 'f', decimals);
-    QString integer = digits;
-    QString fraction;
-    if (const qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
-        integer = digits.left(dot);
-        fraction = digits.mid(dot + 1);
+    // The digits in plain characters, then put together once: pages hold many numbers.
+    char digits[400]; // the largest double has 309 digits before the point
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, std::abs(rounded),
+                                            std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return QString();
+    const std::string_view all(digits, std::size_t(end - digits));
+    const std::size_t dot = all.find('.');
+    std::string_view integer = all.substr(0, dot);
+    std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : all.substr(dot + 1);
+    while (fraction.size() > std::size_t(std::max(pattern.minDecimals, 0)) &&
+           fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (integer == "0" && pattern.minIntegerDigits == 0)
+        integer = {};
+    const qsizetype zeros =
+        std::max<qsizetype>(0, pattern.minIntegerDigits - qsizetype(integer.size()));
+    const qsizetype width = zeros + qsizetype(integer.size());
+
+    QString text;
+    text.reserve(1 + pattern.prefix.size() + width + width / 3 + 1 + qsizetype(fraction.size()) +
+                 pattern.suffix.size());
+    if (rounded < 0)
+        text += u'-';
+    text += pattern.prefix;
+    for (qsizetype i = 0; i < width; ++i) {
+        if (pattern.grouping && i > 0 && (width - i) % 3 == 0)
+            text += u'.';
+        text += i < zeros ? u'0' : QChar(char16_t(integer[std::size_t(i - zeros)]));
     }
-    while (fraction.size() > pattern.minDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (integer == u"0" && pattern.minIntegerDigits == 0)
-        integer.clear();
-    while (integer.size() < pattern.minIntegerDigits)
-        integer.prepend(u'0');
-    if (pattern.grouping) {
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, u'.');
+    if (!fraction.empty()) {
+        text += u',';
+        for (const char c : fraction)
+            text += QChar(char16_t(c));
     }
-    QString text = pattern.prefix + integer;
-    if (!fraction.isEmpty())
-        text += u',' + fraction;
     text += pattern.suffix;
-    return rounded < 0 ? u'-' + text : text;
+    return text;
 }
 
 QString formatNumber(double value, const QString &format)
