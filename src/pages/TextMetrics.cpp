@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "PageExport.h"
 
@@ -14,6 +15,15 @@
 
 namespace pages
 {
+
+namespace
+{
+
+// How far inside its box a text must reach by its characters' own advances to be taken as
+// fitting without being shaped, in points.
+constexpr double kRoughMargin = 0.5;
+
+} // namespace
 
 const QPaintDevice *pointDevice()
 {
@@ -51,36 +61,52 @@ QRawFont pointSizedRawFont(const QFont &font)
     return *fonts.insert(key, raw);
 }
 
-TextMetrics::TextMetrics(const QFont &font) : m_font(layoutFont(font))
+TextMetrics::TextMetrics(const QFont &font)
 {
-    m_latin.fill(-1);
+    const QFont scaled = layoutFont(font);
+    constexpr std::size_t kKept = 16;
+    thread_local std::vector<std::shared_ptr<Face>> recent;
+    for (const std::shared_ptr<Face> &face : recent) {
+        if (face->font == scaled) {
+            m_face = face;
+            return;
+        }
+    }
+    m_face = std::make_shared<Face>(Face{scaled, QFontMetricsF(scaled, pointDevice()), {}});
+    m_face->latin.fill(-1);
+    if (recent.size() >= kKept)
+        recent.erase(recent.begin());
+    recent.push_back(m_face);
 }
 
 double TextMetrics::roughAdvance(const QString &text) const
 {
     double sum = 0;
-    std::optional<QFontMetricsF> metrics;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code >= m_latin.size())
+        if (code >= m_face->latin.size())
             return -1;
-        float &advance = m_latin[code];
-        if (advance < 0) {
-            if (!metrics)
-                metrics.emplace(m_font, pointDevice());
-            advance = float(metrics->horizontalAdvance(c) / kTextLayoutScale);
-        }
+        float &advance = m_face->latin[code];
+        if (advance < 0)
+            advance = float(m_face->metrics.horizontalAdvance(c) / kTextLayoutScale);
         sum += advance;
     }
     return sum;
 }
 
+bool TextMetrics::fits(const QString &text, double width) const
+{
+    const double rough = roughAdvance(text);
+    if (rough >= 0 && rough <= width - kRoughMargin)
+        return true;
+    return advance(text) <= width;
+}
+
 QString TextMetrics::visiblePart(const QString &text, double width, Qt::Alignment alignment) const
 {
     // Most texts fit with room to spare: their characters' advances tell so without shaping.
-    constexpr double kMargin = 0.5; // points
     const double rough = roughAdvance(text);
-    if (rough >= 0 && rough <= width - kMargin)
+    if (rough >= 0 && rough <= width - kRoughMargin)
         return text;
     if (!text.contains(u'\n'))
         return visibleLine(text, width, alignment);
@@ -131,12 +157,12 @@ QString TextMetrics::visibleLine(const QString &line, double width, Qt::Alignmen
 
 double TextMetrics::advance(const QString &text) const
 {
-    return QFontMetricsF(m_font, pointDevice()).horizontalAdvance(text) / kTextLayoutScale;
+    return m_face->metrics.horizontalAdvance(text) / kTextLayoutScale;
 }
 
 double TextMetrics::lineHeight() const
 {
-    return QFontMetricsF(m_font, pointDevice()).height() / kTextLayoutScale;
+    return m_face->metrics.height() / kTextLayoutScale;
 }
 
 double underlineOffset(double underlinePosition, double descent)

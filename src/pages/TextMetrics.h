@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRawFont>
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QPaintDevice;
 
@@ -38,6 +40,9 @@ public:
 
     double advance(const QString &text) const;
     double lineHeight() const;
+    // Whether `text` is no wider than `width`: the characters' own advances tell for most
+    // texts, without shaping them; the rest are measured.
+    bool fits(const QString &text, double width) const;
     // What of `text` shows in a box `width` wide, cut at character boundaries where the box
     // cuts it: the end for text aligned left (or justified), the beginning for text aligned
     // right, both for centred text. Each line of text with line breaks is cut on its own.
@@ -49,8 +54,14 @@ private:
     // by more than a hair), or -1 for text beyond Latin-1, which is measured whole instead.
     double roughAdvance(const QString &text) const;
 
-    QFont m_font;
-    mutable std::array<float, 256> m_latin; // each character's advance; < 0 until measured
+    // A font's metrics and its Latin-1 characters' advances (each < 0 until measured), shared
+    // by the metrics of one font: a report measures with a few fonts, record after record.
+    struct Face {
+        QFont font;
+        QFontMetricsF metrics;
+        std::array<float, 256> latin;
+    };
+    std::shared_ptr<Face> m_face;
 };
 
 } // namespace pages

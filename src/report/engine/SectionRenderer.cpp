@@ -197,9 +197,10 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
                             condition && condition->format ? *condition->format : object->m_format);
         const pages::TextMetrics metrics(font);
         made->lineHeights[at] = metrics.lineHeight();
+        const double width = points(object->m_rect.width());
         made->lines[at] = wrapText(
-            text, points(object->m_rect.width()),
-            [&metrics](const QString &line) { return metrics.advance(line); }, object->m_maxLines);
+            text, [&metrics, width](const QString &line) { return metrics.fits(line, width); },
+            object->m_maxLines);
         const double needed = double(made->lines[at].size()) * made->lineHeights[at];
         growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));
     }

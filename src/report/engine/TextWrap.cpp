@@ -8,16 +8,15 @@ namespace engine
 namespace
 {
 
-// How many characters of `word` from `from` fit in `width`; at least one, so a line always
-// moves on.
-qsizetype fittingPrefix(const QString &word, qsizetype from, double width,
-                        const std::function<double(const QString &)> &advance)
+// How many characters of `word` from `from` fit; at least one, so a line always moves on.
+qsizetype fittingPrefix(const QString &word, qsizetype from,
+                        const std::function<bool(const QString &)> &fits)
 {
     qsizetype low = 1;
     qsizetype high = word.size() - from;
     while (low < high) {
         const qsizetype middle = (low + high + 1) / 2;
-        if (advance(word.mid(from, middle)) <= width)
+        if (fits(word.mid(from, middle)))
             low = middle;
         else
             high = middle - 1;
@@ -30,9 +29,8 @@ qsizetype fittingPrefix(const QString &word, qsizetype from, double width,
 
 } // namespace
 
-std::vector<WrappedLine> wrapText(const QString &text, double width,
-                                  const std::function<double(const QString &)> &advance,
-                                  int maxLines)
+std::vector<WrappedLine> wrapText(const QString &text,
+                                  const std::function<bool(const QString &)> &fits, int maxLines)
 {
     std::vector<WrappedLine> lines;
     const auto full = [&] { return maxLines > 0 && static_cast<int>(lines.size()) >= maxLines; };
@@ -49,7 +47,7 @@ std::vector<WrappedLine> wrapText(const QString &text, double width,
         };
         for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (advance(candidate) <= width) {
+            if (fits(candidate)) {
                 line = candidate;
                 continue;
             }
@@ -57,8 +55,8 @@ std::vector<WrappedLine> wrapText(const QString &text, double width,
                 flush(false);
             // A word wider than the line is broken where it reaches the edge.
             qsizetype from = 0;
-            while (advance(word.mid(from)) > width) {
-                const qsizetype n = fittingPrefix(word, from, width, advance);
+            while (!fits(word.mid(from))) {
+                const qsizetype n = fittingPrefix(word, from, fits);
                 line = word.mid(from, n);
                 flush(false);
                 from += n;

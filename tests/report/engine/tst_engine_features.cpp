@@ -675,7 +675,7 @@ void tst_EngineFeatures::wrapText()
     QFETCH(QStringList, lines);
     QStringList got;
     for (const engine::WrappedLine &line : engine::wrapText(
-             text, 8, [](const QString &s) { return double(s.size()); }, maxLines))
+             text, [](const QString &s) { return s.size() <= 8; }, maxLines))
         got.append(line.text + (line.endsParagraph ? u"|"_s : QString()));
     QCOMPARE(got, lines);
 }
