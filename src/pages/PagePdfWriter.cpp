@@ -203,7 +203,7 @@ bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, co
                 char number[24];
                 const auto written = std::to_chars(number, number + sizeof number,
                                                    static_cast<long long>(adjustment));
-                codes.append(number, written.ptr);
+                codes.append(number, std::size_t(written.ptr - number));
                 inString = false;
                 pen -= adjustment * perUnit;
             }
@@ -216,7 +216,7 @@ bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, co
         char code[4];
         char *end = putCode(code, char(glyph >> 8));
         end = putCode(end, char(glyph & 0xFF));
-        codes.append(code, end);
+        codes.append(code, std::size_t(end - code));
         pen += file.advance(glyph) * perUnit;
     }
     if (open) {
