@@ -146,7 +146,7 @@ bool PagePdfWriter::appendRun(const PlacedRun &run, const PlacedText &placed, co
         }
         face.used[glyph] = true;
         const auto [from, to] = run.characters[std::size_t(i)];
-        if (face.text[glyph].isEmpty() && to > from)
+        if (to > from && face.text[glyph].isEmpty())
             face.text[glyph] = placed.text.mid(from, to - from);
     }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace pages
 {
@@ -53,12 +54,15 @@ const MonoFace &monoFace(const QFont &font)
 // The font text is laid out with, bound to the 72 dpi device so that each layout shares its
 // loaded engines, and its leading. Reports use a few fonts over and over: the last few are
 // kept, since looking a font up costs more than laying out a short text.
+struct ComposedFace;
+
 struct LayoutFace {
     QFont request;
     bool underline = false;
     QFont font;
     double leading = 0;
-    quint64 serial = 0; // tells faces apart in the layout cache
+    quint64 serial = 0;                                   // tells faces apart in the layout cache
+    mutable std::shared_ptr<const ComposedFace> composed; // found the first time it is asked
 };
 
 const LayoutFace &layoutFace(const QFont &request, bool underline)
@@ -295,13 +299,11 @@ ComposedFace composedFace(const QFont &font)
 }
 
 // The composed face of a layout face, found once per face.
-const ComposedFace &composedFaceOf(quint64 serial, const QFont &font)
+const ComposedFace &composedFaceOf(const LayoutFace &layout)
 {
-    thread_local QHash<quint64, ComposedFace> faces;
-    auto found = faces.constFind(serial);
-    if (found == faces.cend())
-        found = faces.insert(serial, composedFace(font));
-    return *found;
+    if (!layout.composed)
+        layout.composed = std::make_shared<const ComposedFace>(composedFace(layout.font));
+    return *layout.composed;
 }
 
 // Places a one-line text of the composed characters as placeLaidOutText() below would,
@@ -315,11 +317,12 @@ bool placeComposed(const DrawItem &item, const QString &text, const QRectF &box,
     for (QChar c : text)
         if (c.unicode() >= 128)
             return false;
-    const LayoutFace &layout = layoutFace(item.font, item.underline);
-    const ComposedFace &face = composedFaceOf(layout.serial, layout.font);
+    const ComposedFace &face = composedFaceOf(layoutFace(item.font, item.underline));
     if (!face.usable)
         return false;
-    PlacedRun run;
+    // The run the last text was placed in is filled again: its storage is kept.
+    out.runs.resize(1);
+    PlacedRun &run = out.runs.front();
     run.glyphs.resize(text.size());
     run.positions.resize(text.size());
     run.characters.resize(std::size_t(text.size()));
@@ -372,7 +375,6 @@ bool placeComposed(const DrawItem &item, const QString &text, const QRectF &box,
         const double to = std::floor(lineX + advance);
         out.underlines.emplace_back(from, middle - thickness / 2, to - from, thickness);
     }
-    out.runs.push_back(std::move(run));
     return true;
 }
 
@@ -505,15 +507,14 @@ bool placeLaidOutText(const DrawItem &item, PlacedText &out, bool mayCompose)
     }
     out.text = text;
     out.unit = 1.0 / kTextLayoutScale;
-    out.runs.clear();
     out.underlines.clear();
     out.clip = false;
-    if (text.isEmpty())
-        return true;
-
     const QRectF box(0, 0, item.rect.width() * kTextLayoutScale / stretch,
                      item.rect.height() * kTextLayoutScale);
-    if (mayCompose && placeComposed(item, text, box, flags, out))
+    if (!text.isEmpty() && mayCompose && placeComposed(item, text, box, flags, out))
+        return true;
+    out.runs.clear();
+    if (text.isEmpty())
         return true;
     constexpr qsizetype kCached = 4096;
     thread_local QHash<LayoutKey, PlacedText> cache;
