@@ -74,9 +74,19 @@ const LayoutFace &layoutFace(const QFont &request, bool underline)
         return faces;
     }();
     thread_local std::size_t next = 0;
-    for (const LayoutFace &face : kept)
-        if (face.underline == underline && face.request == request)
+    // The last two faces found are tried first: a page mostly alternates between two fonts,
+    // and telling two fonts apart costs more than finding the same one.
+    thread_local const LayoutFace *recent[2] = {nullptr, nullptr};
+    for (const LayoutFace *face : recent)
+        if (face && face->underline == underline && face->request == request)
+            return *face;
+    for (const LayoutFace &face : kept) {
+        if (face.underline == underline && face.request == request) {
+            recent[1] = recent[0];
+            recent[0] = &face;
             return face;
+        }
+    }
     thread_local quint64 serial = 0;
     LayoutFace face;
     face.request = request;

@@ -284,19 +284,19 @@ QString formatNumber(double value, const QString &format)
     static const NumberPattern standard;
     if (format.isEmpty())
         return formatNumber(value, standard);
-    const QString lower = format.trimmed().toLower();
-    if (lower == u"moeda" || lower == u"currency") {
-        NumberPattern currency;
-        currency.prefix = QStringLiteral("R$ ");
-        return formatNumber(value, currency);
-    }
     // Layouts print one column with one format over many records: keep the last pattern read.
     thread_local QString lastFormat;
     thread_local NumberPattern lastPattern;
     thread_local bool lastValid = false;
     if (format != lastFormat) {
         lastPattern = NumberPattern();
-        lastValid = parseNumberPattern(format, lastPattern);
+        const QString lower = format.trimmed().toLower();
+        if (lower == u"moeda" || lower == u"currency") {
+            lastPattern.prefix = QStringLiteral("R$ ");
+            lastValid = true;
+        } else {
+            lastValid = parseNumberPattern(format, lastPattern);
+        }
         lastFormat = format;
     }
     return formatNumber(value, lastValid ? lastPattern : standard);
