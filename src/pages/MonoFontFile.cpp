@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace pages
 {
@@ -74,14 +75,27 @@ QByteArray sfntTable(const QByteArray &file, const char tag[4])
 
 const MonoFontFile::Sized &MonoFontFile::resolve(const QFont &font)
 {
-    // Runs mostly repeat the font before them; comparing fonts is much cheaper than keys.
-    thread_local QFont lastFont;
-    thread_local Sized last;
-    if (last.size > 0 && font == lastFont)
-        return last;
-    last = resolveByKey(font);
-    lastFont = font;
-    return last;
+    // Runs mostly repeat a few fonts (plain, bold, italic); comparing fonts is much cheaper
+    // than keys. A font that is not one of ours is remembered too.
+    struct Recent {
+        QFont font;
+        Sized sized;
+    };
+    constexpr std::size_t kRecent = 4;
+    thread_local std::vector<Recent> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent &r : recent)
+        if (r.font == font)
+            return r.sized;
+    Recent found{font, resolveByKey(font)};
+    if (recent.size() < kRecent) {
+        recent.reserve(kRecent);
+        recent.push_back(std::move(found));
+        return recent.back().sized;
+    }
+    next = (next + 1) % kRecent;
+    recent[next] = std::move(found);
+    return recent[next].sized;
 }
 
 MonoFontFile::Sized MonoFontFile::resolveByKey(const QFont &font)
