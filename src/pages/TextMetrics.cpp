@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+using namespace Qt::StringLiterals;
+
 namespace pages
 {
 
@@ -72,7 +74,8 @@ TextMetrics::TextMetrics(const QFont &font)
             return;
         }
     }
-    m_face = std::make_shared<Face>(Face{scaled, QFontMetricsF(scaled, pointDevice()), {}});
+    m_face = std::make_shared<Face>(
+        Face{scaled, QFontMetricsF(scaled, pointDevice()), {}, -1, -1, {}, -1});
     m_face->latin.fill(-1);
     if (recent.size() >= kKept)
         recent.erase(recent.begin());
@@ -84,7 +87,8 @@ double TextMetrics::roughAdvance(const QString &text) const
     double sum = 0;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code >= m_face->latin.size())
+        // Tabs and other controls are placed by where they stand, not by an advance of their own.
+        if (code >= m_face->latin.size() || code < 0x20)
             return -1;
         float &advance = m_face->latin[code];
         if (advance < 0)
@@ -97,16 +101,81 @@ double TextMetrics::roughAdvance(const QString &text) const
 bool TextMetrics::fits(const QString &text, double width) const
 {
     const double rough = roughAdvance(text);
-    if (rough >= 0 && rough <= width - kRoughMargin)
-        return true;
+    if (rough >= 0) {
+        if (rough <= width - kRoughMargin && shapingOnlyNarrows())
+            return true;
+        if (text.contains(u' ') && spacesStandApart())
+            return advanceByWords(text) <= width;
+    }
     return advance(text) <= width;
+}
+
+bool TextMetrics::shapingOnlyNarrows() const
+{
+    if (m_face->onlyNarrows < 0) {
+        // Kerning brings pairs together; a ligature may come out wider than its letters (DejaVu
+        // Sans Oblique's "fi"), and then a line's characters' own advances no longer bound it.
+        static const QStringList kLigatures{u"ff"_s, u"fi"_s, u"fl"_s, u"ffi"_s, u"ffl"_s,
+                                            u"ft"_s, u"fb"_s, u"fh"_s, u"fj"_s,  u"fk"_s,
+                                            u"st"_s, u"ct"_s, u"Th"_s, u"..."_s};
+        m_face->onlyNarrows = 1;
+        for (const QString &sequence : kLigatures) {
+            if (advance(sequence) > roughAdvance(sequence) + 0.01)
+                m_face->onlyNarrows = 0;
+        }
+    }
+    return m_face->onlyNarrows == 1;
+}
+
+bool TextMetrics::spacesStandApart() const
+{
+    if (m_face->spacesApart < 0) {
+        // Every printable Latin-1 character between spaces, shaped as one line: where that
+        // comes to the characters' own advances, no space kerns or joins with its neighbours.
+        QString line(1, u' ');
+        for (char16_t c = 0x21; c <= 0xff; ++c) {
+            if ((c >= 0x7f && c < 0xa1) || c == 0xad) // controls, no-break and soft hyphen
+                continue;
+            line += QChar(c);
+            line += u' ';
+        }
+        m_face->spacesApart = std::abs(advance(line) - roughAdvance(line)) < 0.01 ? 1 : 0;
+    }
+    return m_face->spacesApart == 1;
+}
+
+double TextMetrics::advanceByWords(const QString &text) const
+{
+    constexpr qsizetype kKeptWords = 8192;
+    double sum = 0;
+    qsizetype spaces = 0;
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype end = text.indexOf(u' ', from);
+        if (end < 0)
+            end = text.size();
+        else
+            ++spaces;
+        if (end > from) {
+            const QString word = text.sliced(from, end - from);
+            auto found = m_face->words.constFind(word);
+            if (found == m_face->words.constEnd()) {
+                if (m_face->words.size() >= kKeptWords)
+                    m_face->words.clear();
+                found = m_face->words.insert(word, advance(word));
+            }
+            sum += *found;
+        }
+        from = end + 1;
+    }
+    return sum + double(spaces) * m_face->latin[u' '];
 }
 
 QString TextMetrics::visiblePart(const QString &text, double width, Qt::Alignment alignment) const
 {
     // Most texts fit with room to spare: their characters' advances tell so without shaping.
     const double rough = roughAdvance(text);
-    if (rough >= 0 && rough <= width - kRoughMargin)
+    if (rough >= 0 && rough <= width - kRoughMargin && shapingOnlyNarrows())
         return text;
     if (!text.contains(u'\n'))
         return visibleLine(text, width, alignment);
@@ -162,7 +231,9 @@ double TextMetrics::advance(const QString &text) const
 
 double TextMetrics::lineHeight() const
 {
-    return m_face->metrics.height() / kTextLayoutScale;
+    if (m_face->lineHeight < 0)
+        m_face->lineHeight = m_face->metrics.height() / kTextLayoutScale;
+    return m_face->lineHeight;
 }
 
 double underlineOffset(double underlinePosition, double descent)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRawFont>
 #include <QString>
 
@@ -50,9 +51,15 @@ public:
 
 private:
     QString visibleLine(const QString &line, double width, Qt::Alignment alignment) const;
-    // The sum of the characters' own advances (shaping and kerning bring a line in, not out,
-    // by more than a hair), or -1 for text beyond Latin-1, which is measured whole instead.
+    // The sum of the characters' own advances (kerning brings a line in, not out, by more than
+    // a hair), or -1 for text beyond Latin-1 or with controls, which is measured whole instead.
     double roughAdvance(const QString &text) const;
+    // A line's advance as the sum of its words', each shaped once, and of its spaces: exact for
+    // a face whose spaces neither kern nor join with what stands beside them (most do not).
+    double advanceByWords(const QString &text) const;
+    bool spacesStandApart() const;
+    // Whether shaping never makes text wider than its characters' own advances.
+    bool shapingOnlyNarrows() const;
 
     // A font's metrics and its Latin-1 characters' advances (each < 0 until measured), shared
     // by the metrics of one font: a report measures with a few fonts, record after record.
@@ -60,6 +67,10 @@ private:
         QFont font;
         QFontMetricsF metrics;
         std::array<float, 256> latin;
+        int spacesApart = -1; // whether spaces shape as their own advance (-1: not yet known)
+        int onlyNarrows = -1; // whether shaping never widens (-1: not yet known)
+        QHash<QString, double> words; // shaped advances of words seen
+        double lineHeight = -1;
     };
     std::shared_ptr<Face> m_face;
 };

@@ -78,12 +78,12 @@ SectionRenderer::SectionRenderer(PageStore &store, QDateTime printTime)
 
 SectionRenderer::~SectionRenderer() = default;
 
-bool SectionRenderer::holds(ReportRun &run, const Formula &formula, int position,
-                            const QString &what)
+template <typename What>
+bool SectionRenderer::holds(ReportRun &run, const Formula &formula, int position, What &&what)
 {
     const QVariant value = run.evaluate(formula, position);
     if (!value.isNull() && value.metaType().id() != QMetaType::Bool)
-        raise(FormulaEvaluation, QStringLiteral("%1 deve dar verdadeiro ou falso.").arg(what));
+        raise(FormulaEvaluation, QStringLiteral("%1 deve dar verdadeiro ou falso.").arg(what()));
     return value.toBool();
 }
 
@@ -92,8 +92,9 @@ bool SectionRenderer::suppressed(ReportRun &run, const Section &section, int pos
     if (section.m_suppress)
         return true;
     if (const Formula *condition = run.formulas().condition(section))
-        return holds(run, *condition, position,
-                     QStringLiteral("A condição de supressão da seção '%1'").arg(section.Name()));
+        return holds(run, *condition, position, [&] {
+            return QStringLiteral("A condição de supressão da seção '%1'").arg(section.Name());
+        });
     return false;
 }
 
@@ -103,8 +104,9 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
     const void *backgroundKey = &section;
     QColor background = section.m_background;
     for (int i = 0; i < static_cast<int>(section.m_conditions.size()); ++i) {
-        if (holds(run, run.formulas().condition(section, i), position,
-                  QStringLiteral("A condição %1 da seção '%2'").arg(i + 1).arg(section.Name()))) {
+        if (holds(run, run.formulas().condition(section, i), position, [&] {
+                return QStringLiteral("A condição %1 da seção '%2'").arg(i + 1).arg(section.Name());
+            })) {
             backgroundKey = &section.m_conditions[static_cast<std::size_t>(i)];
             background = section.m_conditions[static_cast<std::size_t>(i)].background;
             break;
@@ -137,9 +139,9 @@ void SectionRenderer::render(ReportRun &run, const Section &section, int positio
 bool SectionRenderer::objectSuppressed(ReportRun &run, const ReportObject &object, int position)
 {
     const Formula *suppression = run.formulas().suppression(object);
-    return suppression &&
-           holds(run, *suppression, position,
-                 QStringLiteral("A condição de supressão do objeto '%1'").arg(object.Name()));
+    return suppression && holds(run, *suppression, position, [&] {
+               return QStringLiteral("A condição de supressão do objeto '%1'").arg(object.Name());
+           });
 }
 
 double SectionRenderer::growth(ReportRun &run, const Section &section, int position)
@@ -197,10 +199,19 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
                             condition && condition->format ? *condition->format : object->m_format);
         const pages::TextMetrics metrics(font);
         made->lineHeights[at] = metrics.lineHeight();
-        const double width = points(object->m_rect.width());
-        made->lines[at] = wrapText(
-            text, [&metrics, width](const QString &line) { return metrics.fits(line, width); },
-            object->m_maxLines);
+        auto &wrapped = m_wrapped[{object.get(), active}];
+        if (auto found = wrapped.constFind(text); found != wrapped.constEnd()) {
+            made->lines[at] = *found;
+        } else {
+            constexpr qsizetype kKeptTexts = 4096;
+            if (wrapped.size() >= kKeptTexts)
+                wrapped.clear();
+            const double width = points(object->m_rect.width());
+            made->lines[at] = wrapText(
+                text, [&metrics, width](const QString &line) { return metrics.fits(line, width); },
+                object->m_maxLines);
+            wrapped.insert(text, made->lines[at]);
+        }
         const double needed = double(made->lines[at].size()) * made->lineHeights[at];
         growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));
     }
@@ -231,8 +242,9 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
 int SectionRenderer::activeCondition(ReportRun &run, const ReportObject &object, int position)
 {
     for (int i = 0; i < static_cast<int>(object.m_conditions.size()); ++i) {
-        if (holds(run, run.formulas().condition(object, i), position,
-                  QStringLiteral("A condição %1 do objeto '%2'").arg(i + 1).arg(object.Name())))
+        if (holds(run, run.formulas().condition(object, i), position, [&] {
+                return QStringLiteral("A condição %1 do objeto '%2'").arg(i + 1).arg(object.Name());
+            }))
             return i;
     }
     return -1;
@@ -446,9 +458,9 @@ SectionRenderer::subreports(ReportRun &run, const Section &section, int position
         if (object->Kind() != ReportObject::Subreport || object->m_suppress || !object->m_subreport)
             continue;
         if (const Formula *suppression = run.formulas().suppression(*object);
-            suppression &&
-            holds(run, *suppression, position,
-                  QStringLiteral("A condição de supressão do objeto '%1'").arg(object->Name())))
+            suppression && holds(run, *suppression, position, [&] {
+                return QStringLiteral("A condição de supressão do objeto '%1'").arg(object->Name());
+            }))
             continue;
         ReportRun &sub = subreportRun(*object->m_subreport);
         std::vector<int> records;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PageStore.h"
+#include "TextWrap.h"
 #include "pages/TextMetrics.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <map>
 #include <memory>
@@ -77,7 +79,9 @@ private:
                       int position, double left, double top, const Plan &plan, int index,
                       PageStore::Items &out);
     // True where `formula` (a condition) gives true; `what` names it in the error otherwise.
-    static bool holds(ReportRun &run, const Formula &formula, int position, const QString &what);
+    // `what` gives that name only when it is needed.
+    template <typename What>
+    static bool holds(ReportRun &run, const Formula &formula, int position, What &&what);
     int activeCondition(ReportRun &run, const ReportObject &object, int position);
     QVariant rangeSummary(ReportRun &run, const Section &section, const ReportObject &object,
                           int position);
@@ -94,6 +98,10 @@ private:
     const ReportRun *m_mainRun = nullptr;
     PageRecords m_pageRecords;
     std::vector<std::unique_ptr<pages::TextMetrics>> m_metrics; // by style, made when needed
+    // Lines of texts already wrapped, by growing object and active condition (which may change
+    // the font): a customer's address or a product's note comes back record after record.
+    std::map<std::pair<const ReportObject *, int>, QHash<QString, std::vector<WrappedLine>>>
+        m_wrapped;
 };
 
 } // namespace engine

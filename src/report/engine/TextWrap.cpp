@@ -1,7 +1,5 @@
 #include "TextWrap.h"
 
-#include <QStringList>
-
 namespace engine
 {
 
@@ -35,35 +33,56 @@ std::vector<WrappedLine> wrapText(const QString &text,
     std::vector<WrappedLine> lines;
     const auto full = [&] { return maxLines > 0 && static_cast<int>(lines.size()) >= maxLines; };
     QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    for (const QString &paragraph : normalised.split(u'\n')) {
+    if (text.contains(u'\r'))
+        normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    // The line being filled, grown word by word in place: a word that does not fit is taken
+    // off again, so that trying one costs no new text.
+    QString line;
+    line.reserve(normalised.size());
+    const auto flush = [&](bool endsParagraph) {
+        if (!full())
+            lines.push_back({QString(line.constData(), line.size()), endsParagraph});
+        line.truncate(0);
+    };
+    const QStringView all(normalised);
+    qsizetype paragraphStart = 0;
+    while (paragraphStart <= all.size()) {
         if (full())
             break;
-        QString line;
-        const auto flush = [&](bool endsParagraph) {
-            if (!full())
-                lines.push_back({line, endsParagraph});
-            line.clear();
-        };
-        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (fits(candidate)) {
-                line = candidate;
+        qsizetype paragraphEnd = all.indexOf(u'\n', paragraphStart);
+        if (paragraphEnd < 0)
+            paragraphEnd = all.size();
+        const QStringView paragraph = all.sliced(paragraphStart, paragraphEnd - paragraphStart);
+        paragraphStart = paragraphEnd + 1;
+        for (qsizetype from = 0; from < paragraph.size();) {
+            qsizetype end = paragraph.indexOf(u' ', from);
+            if (end < 0)
+                end = paragraph.size();
+            const QStringView word = paragraph.sliced(from, end - from);
+            from = end + 1;
+            if (word.isEmpty())
                 continue;
-            }
-            if (!line.isEmpty())
+            const qsizetype kept = line.size();
+            if (kept > 0)
+                line += u' ';
+            line += word;
+            if (fits(line))
+                continue;
+            line.truncate(kept);
+            if (kept > 0)
                 flush(false);
             // A word wider than the line is broken where it reaches the edge.
-            qsizetype from = 0;
-            while (!fits(word.mid(from))) {
-                const qsizetype n = fittingPrefix(word, from, fits);
-                line = word.mid(from, n);
+            const QString whole = word.toString();
+            qsizetype at = 0;
+            while (!fits(whole.mid(at))) {
+                const qsizetype n = fittingPrefix(whole, at, fits);
+                line = whole.mid(at, n);
                 flush(false);
-                from += n;
+                at += n;
                 if (full())
                     return lines;
             }
-            line = word.mid(from);
+            line += QStringView(whole).sliced(at);
         }
         flush(true);
     }

@@ -182,6 +182,8 @@ private slots:
     void textCutAtTheBox();
     void wrapText_data();
     void wrapText();
+    void fitsAgreesWithShaping_data();
+    void fitsAgreesWithShaping();
     void grownTextPushesWhatIsBelow();
     void grownObjectsPushInChain();
     void grownSectionMovesToTheNextPage();
@@ -678,6 +680,43 @@ void tst_EngineFeatures::wrapText()
              text, [](const QString &s) { return s.size() <= 8; }, maxLines))
         got.append(line.text + (line.endsParagraph ? u"|"_s : QString()));
     QCOMPARE(got, lines);
+}
+
+// Lines with spaces are measured word by word: the verdict must be the shaped line's, at the
+// edge too, with kerning pairs, ligatures and accents beside the spaces.
+void tst_EngineFeatures::fitsAgreesWithShaping_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{u"AV AV Ta. Te, Yo WA LT"_s, u"office fi fl ffi, efficient"_s,
+                            u"Rua T. Vieira, 1º andar — Região Ávila"_s,
+                            u"  blanks   between\twords  "_s, u"Cliente 123 de Região 7"_s};
+    for (const bool bold : {false, true}) {
+        for (const double size : {8.0, 9.5, 12.0}) {
+            QFont font(u"DejaVu Sans"_s);
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            font.setItalic(size == 9.5);
+            for (const QString &text : texts)
+                QTest::addRow("%s %g: %s", bold ? "bold" : "plain", size, qPrintable(text))
+                    << font << text;
+        }
+    }
+}
+
+void tst_EngineFeatures::fitsAgreesWithShaping()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    const pages::TextMetrics metrics(font);
+    const double shaped = metrics.advance(text);
+    for (const double width : {shaped - 1.0, shaped - 0.02, shaped, shaped + 0.02, shaped + 1.0})
+        QCOMPARE(metrics.fits(text, width), shaped <= width);
+    // Its prefixes too, as wrapping tries them.
+    for (qsizetype n = 1; n < text.size(); n += 3) {
+        const QString part = text.left(n);
+        QCOMPARE(metrics.fits(part, shaped / 2), metrics.advance(part) <= shaped / 2);
+    }
 }
 
 void tst_EngineFeatures::grownTextPushesWhatIsBelow()
