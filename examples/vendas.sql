@@ -106,4 +106,41 @@ INSERT INTO metas VALUES
   (4, '1º trimestre', 40000.00), (4, '2º trimestre', 42000.00),
   (5, '1º trimestre', 58000.00), (5, '2º trimestre', 62000.00);
 
+-- Accounts receivable: each customer's sales billed at the end of the month, paid on the 10th
+-- of the next one (the city hall pays two months later, on the 25th), and two returns.
+CREATE TABLE lancamentos (
+  id INTEGER PRIMARY KEY,
+  data DATE NOT NULL,
+  cliente_id INTEGER NOT NULL REFERENCES clientes(id),
+  historico TEXT NOT NULL,
+  valor DECIMAL(12,2) NOT NULL
+);
+INSERT INTO lancamentos (data, cliente_id, historico, valor)
+SELECT date(strftime('%Y-%m-01', v.data), '+1 month', '-1 day'), c.id,
+       'Fatura de ' || strftime('%m/%Y', v.data) || ' (' || count(*) || ' vendas)',
+       round(sum(v.valor), 2)
+FROM vendas v JOIN clientes c ON c.nome = v.cliente
+GROUP BY c.id, strftime('%m', v.data)
+ORDER BY 1, 2;
+INSERT INTO lancamentos (data, cliente_id, historico, valor)
+SELECT p.data, p.cliente_id, p.historico, p.valor
+FROM (SELECT CASE WHEN f.cliente_id = 8 THEN date(f.data, '+1 day', '+1 month', '+24 days')
+                  ELSE date(f.data, '+10 days') END AS data,
+             f.cliente_id,
+             'Pagamento da fatura de ' || strftime('%m/%Y', f.data) AS historico,
+             -f.valor AS valor
+      FROM lancamentos f) p
+WHERE p.data <= '2024-06-30'
+ORDER BY 1, 2;
+INSERT INTO lancamentos (data, cliente_id, historico, valor) VALUES
+  ('2024-03-05', 2, 'Devolução: papel avariado', -3798.00),
+  ('2024-05-03', 7, 'Devolução: toner, nota 4512', -2792.50);
+-- Each return is taken off the customer's next payment.
+UPDATE lancamentos SET valor = valor + 3798.00,
+       historico = historico || ', menos a devolução de 05/03/2024'
+WHERE cliente_id = 2 AND data = '2024-03-10';
+UPDATE lancamentos SET valor = valor + 2792.50,
+       historico = historico || ', menos a devolução de 03/05/2024'
+WHERE cliente_id = 7 AND data = '2024-05-10';
+
 COMMIT;

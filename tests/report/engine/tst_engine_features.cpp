@@ -7,6 +7,8 @@
 
 #include "pages/TextMetrics.h"
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -188,6 +190,7 @@ private slots:
     void grownObjectsPushInChain();
     void grownSectionMovesToTheNextPage();
     void grownSectionTallerThanAPageIsSplit();
+    void receivablesExampleAddsUp();
 };
 
 void tst_EngineFeatures::conditionsChangeOnlyWhatTheyName()
@@ -888,6 +891,114 @@ void tst_EngineFeatures::grownSectionTallerThanAPageIsSplit()
     QCOMPARE(seen, QStringList{u"antes"_s} + words + QStringList{u"depois"_s});
     // It began on the first page, below the record before it.
     QVERIFY(itemWithText(laid.pages->page(0), u"palavra 1"_s));
+}
+
+namespace
+{
+
+// "R$ -1.234,56", "-1.234,56" → -1234.56.
+double amount(QString text)
+{
+    text.remove(u"R$"_s).remove(u' ').remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+// The amount printed on the label's line, right of it.
+const pages::DrawItem *amountBeside(const pages::Page &page, const pages::DrawItem &label)
+{
+    for (const pages::DrawItem &d : page.items) {
+        if (&d != &label && d.kind == pages::DrawItem::Kind::Text &&
+            std::abs(d.rect.center().y() - label.rect.center().y()) < 1 &&
+            d.rect.left() >= label.rect.right() - 1 && !std::isnan(amount(d.text)))
+            return &d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The receivables example: addresses that wrap, negative amounts and monthly results in red,
+// the balance carried from page to page, against sums the database itself gives.
+void tst_EngineFeatures::receivablesExampleAddsUp()
+{
+    const QString examples = QString::fromUtf8(ZV_EXAMPLES_DIR);
+    std::map<int, double> byMonth;
+    double total = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
+        db.setDatabaseName(examples + u"/vendas.db"_s);
+        QVERIFY(db.open());
+        QSqlQuery q(u"SELECT CAST(strftime('%m', data) AS INTEGER), SUM(valor) FROM lancamentos "
+                    "GROUP BY 1"_s,
+                    db);
+        while (q.next()) {
+            byMonth[q.value(0).toInt()] = q.value(1).toDouble();
+            total += q.value(1).toDouble();
+        }
+    }
+    QSqlDatabase::removeDatabase(u"check"_s);
+    QCOMPARE(byMonth.size(), std::size_t(6));
+
+    const auto report = engine::Application().OpenReport(examples + u"/contas-a-receber.rpt"_s);
+    engine::LaidOutReport laid(report);
+    QVERIFY(laid.pageCount() > 2);
+    const QStringList months{u"janeiro"_s, u"fevereiro"_s, u"março"_s,
+                             u"abril"_s,   u"maio"_s,      u"junho"_s};
+    const QColor red(u"#c00000"_s);
+    double carried = std::nan("");
+    int results = 0, negatives = 0, shaded = 0;
+    bool addressWrapped = false;
+    for (int p = 0; p < laid.pageCount(); ++p) {
+        const pages::Page page = laid.page(p);
+        for (const pages::DrawItem &d : page.items) {
+            if (d.kind == pages::DrawItem::Kind::Box && d.fill == QColor(u"#f5f7fa"_s))
+                ++shaded;
+            if (d.kind != pages::DrawItem::Kind::Text)
+                continue;
+            // An address line that ends inside the address, not at its end.
+            if (d.text.startsWith(u"Av. Beira-Mar Norte, 3000"_s) && !d.text.endsWith(u"000"_s))
+                addressWrapped = true;
+            if (d.text.startsWith(u'-') && !std::isnan(amount(d.text))) {
+                ++negatives;
+                QCOMPARE(d.color, red);
+            }
+            if (d.text == u"Transporte"_s) {
+                const pages::DrawItem *value = amountBeside(page, d);
+                QVERIFY(value);
+                QCOMPARE(amount(value->text), carried);
+            }
+            if (d.text.startsWith(u"Resultado de "_s)) {
+                const int month = int(months.indexOf(d.text.section(u' ', 2, 2))) + 1;
+                QVERIFY2(month > 0, qPrintable(d.text));
+                const pages::DrawItem *value = amountBeside(page, d);
+                QVERIFY(value);
+                QVERIFY(std::abs(amount(value->text) - byMonth[month]) < 0.005);
+                QCOMPARE(value->color == red, byMonth[month] < 0);
+                ++results;
+            }
+            if (d.text.startsWith(u"Saldo a receber em"_s)) {
+                const pages::DrawItem *value = amountBeside(page, d);
+                QVERIFY(value);
+                QVERIFY(std::abs(amount(value->text) - total) < 0.005);
+            }
+        }
+        const auto forward = std::find_if(page.items.begin(), page.items.end(), [](const auto &d) {
+            return d.text == u"A transportar"_s;
+        });
+        if (p + 1 < laid.pageCount()) {
+            QVERIFY(forward != page.items.end());
+            carried = amount(amountBeside(page, *forward)->text);
+        } else {
+            QVERIFY(forward == page.items.end()); // the last page carries nothing forward
+        }
+    }
+    QCOMPARE(results, 6);
+    QVERIFY(std::count_if(byMonth.begin(), byMonth.end(), [](auto m) { return m.second < 0; }) > 0);
+    QVERIFY(negatives > 40); // payments and returns
+    QVERIFY(shaded > 40);
+    QVERIFY(addressWrapped);
 }
 
 QTEST_MAIN(tst_EngineFeatures)
