@@ -24,6 +24,8 @@ public:
 
     // Reports to the dialog; false once the user has cancelled.
     pages::Progress progress();
+    // The dialog itself, for a wait with no steps to count.
+    QProgressDialog *dialog() const { return m_dialog; }
 
 private:
     platform::MousePointer m_previousPointer;

@@ -18,11 +18,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The toolbar pictures live in this static library; make sure the linker keeps them.
@@ -351,17 +354,52 @@ bool PageViewer::find(const QString &text, int direction)
     return true;
 }
 
-// Printing and exports take every page: a source still laying pages out is waited for.
-void PageViewer::waitForEveryPage()
+bool PageViewer::waitForEveryPage()
 {
     if (!m_source || m_source->isComplete())
-        return;
-    const platform::MousePointer previous = platform::mousePointer();
-    platform::setMousePointer(platform::MousePointer::Hourglass);
-    m_source->waitUntilComplete();
-    platform::setMousePointer(previous);
+        return true;
+    const std::shared_ptr<pages::PageSource> source = m_source;
+    bool cancelled = false;
+    {
+        JobFeedback job(QStringLiteral("Preparando as páginas…"), this);
+        QProgressDialog *dialog = job.dialog();
+        dialog->setValue(0); // starts its clock: it shows after a moment, with no steps to count
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(50);
+        bool inputLetIn = false;
+        connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (source->isComplete()) {
+                loop.quit();
+            } else if (dialog->wasCanceled()) {
+                cancelled = true;
+                loop.quit();
+            } else {
+                const int ready = source->pageCount();
+                dialog->setLabelText(ready == 1 ? QStringLiteral("Preparando as páginas…\n"
+                                                                 "1 página pronta")
+                                                : QStringLiteral("Preparando as páginas…\n"
+                                                                 "%1 páginas prontas")
+                                                      .arg(ready));
+                if (!inputLetIn && dialog->isVisible()) {
+                    inputLetIn = true;
+                    loop.exit(1);
+                }
+            }
+        });
+        connect(source.get(), &pages::PageSource::finished, &loop, &QEventLoop::quit);
+        tick.start();
+        // Until the dialog shows, input could reach the window behind it: only the rest is
+        // handled. Once it shows (window-modal), its Cancel must be heard.
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1)
+            loop.exec();
+    }
+    if (cancelled)
+        return false; // the pages go on coming; only the print or export is given up
+    source->waitUntilComplete();
     m_area->takeNewPages();
     updateActions();
+    return true;
 }
 
 void PageViewer::print()
@@ -369,7 +407,8 @@ void PageViewer::print()
     if (!m_source || pageCount() == 0)
         return;
     const std::shared_ptr<pages::PageSource> source = m_source; // held while the job runs
-    waitForEveryPage();
+    if (!waitForEveryPage())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title.isEmpty() ? QStringLiteral("Relatório") : m_title);
     if (!ViewerDialogs::current().askPrint(printer, pageCount(), currentPage(), this))
@@ -448,10 +487,11 @@ bool PageViewer::exportTo(const QString &path, const QString &type)
     if (type.isEmpty() || type == kTypePdf)
         return exportPdfTo(path);
     const std::shared_ptr<pages::PageSource> source = m_source;
+    if (!waitForEveryPage())
+        return false;
     pages::ExportResult result = pages::ExportResult::failure(QString());
     modErros::Show(kModulo, QStringLiteral("exportTo()"), [&] {
         JobFeedback job(QStringLiteral("Exportando…"), this);
-        source->waitUntilComplete();
         if (type == kTypeLayout)
             result = exports::writeXlsxLayout(*source, path, job.progress());
         else if (type == kTypeLines)
@@ -476,10 +516,11 @@ bool PageViewer::exportPdfTo(const QString &path)
     if (!m_source)
         return false;
     const std::shared_ptr<pages::PageSource> source = m_source;
+    if (!waitForEveryPage())
+        return false;
     pages::ExportResult result = pages::ExportResult::failure(QString());
     modErros::Show(kModulo, QStringLiteral("exportPdf()"), [&] {
         JobFeedback job(QStringLiteral("Exportando para PDF…"), this);
-        source->waitUntilComplete();
         pages::PdfOptions options;
         options.title = m_title;
         result = pages::writePdf(*source, path, job.progress(), options);

@@ -81,7 +81,9 @@ private:
     void readSettings();
     void writeSettings() const;
     void takeGroups();
-    void waitForEveryPage();
+    // Printing and exports take every page: those still being laid out are waited for, with
+    // progress; false when the user gave up waiting.
+    bool waitForEveryPage();
     void updateGroupPane();
     void updateActions();
     void sourceReset();

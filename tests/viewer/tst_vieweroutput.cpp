@@ -83,6 +83,8 @@ private slots:
     void cancelledExportLeavesNoFile();
     void refresh();
     void refreshNeedsASourceThatCan();
+    void outputWaitsForPagesStillComing_data();
+    void outputWaitsForPagesStillComing();
 
 private:
     PrivateSettings m_settings;
@@ -266,6 +268,56 @@ void TestViewerOutput::refreshNeedsASourceThatCan()
     QTest::keyClick(viewer->pageArea(), Qt::Key_F5);
     viewer->refresh();
     QCOMPARE(source->m_refreshes, 0);
+}
+
+void TestViewerOutput::outputWaitsForPagesStillComing_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("print") << true << false;
+    QTest::newRow("print, waiting cancelled") << true << true;
+    QTest::newRow("export") << false << false;
+    QTest::newRow("export, waiting cancelled") << false << true;
+}
+
+// Pages still being laid out are waited for with the event loop running, so that the progress
+// dialog paints and its Cancel gives the output up.
+void TestViewerOutput::outputWaitsForPagesStillComing()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, cancel);
+    auto source = std::make_shared<FakeSource>(2);
+    source->m_complete = false;
+    auto viewer = showViewer(source);
+    QVERIFY(viewer);
+    const QString path = m_dir.filePath(
+        QStringLiteral("waited-%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag())));
+    m_dialogs.printPath = path;
+    m_dialogs.pdfPath = path;
+    bool progressShown = false;
+    // Past the moment after which the progress dialog shows.
+    QTimer::singleShot(900, viewer.get(), [&] {
+        auto *progress = viewer->findChild<QProgressDialog *>(QStringLiteral("jobProgress"));
+        progressShown = progress && progress->isVisible() &&
+                        progress->labelText().endsWith(QStringLiteral("2 páginas prontas"));
+        if (progress && cancel) {
+            progress->cancel();
+            return;
+        }
+        source->grow(5);
+        source->m_complete = true;
+        emit source->finished();
+    });
+    if (print)
+        viewer->print();
+    else
+        viewer->exportPdf();
+    QVERIFY(progressShown);
+    QCOMPARE(m_dialogs.printAsked, print && !cancel ? 1 : 0);
+    if (print && !cancel)
+        QCOMPARE(m_dialogs.askedPageCount, 5);
+    QCOMPARE(pdfPageCount(path), cancel ? -1 : 5);
+    QCOMPARE(platform::mousePointer(), platform::MousePointer::Default);
 }
 
 QTEST_MAIN(TestViewerOutput)
