@@ -147,6 +147,7 @@ bool TextMetrics::spacesStandApart() const
 double TextMetrics::advanceByWords(const QString &text) const
 {
     constexpr qsizetype kKeptWords = 8192;
+    constexpr qsizetype kLongWord = 64;
     double sum = 0;
     qsizetype spaces = 0;
     qsizetype from = 0;
@@ -156,7 +157,9 @@ double TextMetrics::advanceByWords(const QString &text) const
             end = text.size();
         else
             ++spaces;
-        if (end > from) {
+        if (end - from > kLongWord) {
+            sum += advance(text.sliced(from, end - from)); // rare, and not worth keeping
+        } else if (end > from) {
             const QString word = text.sliced(from, end - from);
             auto found = m_face->words.constFind(word);
             if (found == m_face->words.constEnd()) {

@@ -199,18 +199,22 @@ const SectionRenderer::Plan &SectionRenderer::plan(ReportRun &run, const Section
                             condition && condition->format ? *condition->format : object->m_format);
         const pages::TextMetrics metrics(font);
         made->lineHeights[at] = metrics.lineHeight();
-        auto &wrapped = m_wrapped[{object.get(), active}];
-        if (auto found = wrapped.constFind(text); found != wrapped.constEnd()) {
+        Wrapped &wrapped = m_wrapped[{object.get(), active}];
+        if (auto found = wrapped.lines.constFind(text); found != wrapped.lines.constEnd()) {
             made->lines[at] = *found;
         } else {
             constexpr qsizetype kKeptTexts = 4096;
-            if (wrapped.size() >= kKeptTexts)
-                wrapped.clear();
+            constexpr qsizetype kKeptCharacters = 512 * 1024;
+            if (wrapped.lines.size() >= kKeptTexts || wrapped.characters >= kKeptCharacters) {
+                wrapped.lines.clear();
+                wrapped.characters = 0;
+            }
             const double width = points(object->m_rect.width());
             made->lines[at] = wrapText(
                 text, [&metrics, width](const QString &line) { return metrics.fits(line, width); },
                 object->m_maxLines);
-            wrapped.insert(text, made->lines[at]);
+            wrapped.lines.insert(text, made->lines[at]);
+            wrapped.characters += 2 * text.size(); // the text and its lines
         }
         const double needed = double(made->lines[at].size()) * made->lineHeights[at];
         growthOf[at] = std::max(0.0, needed - points(object->m_rect.height()));

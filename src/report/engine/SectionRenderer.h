@@ -100,8 +100,11 @@ private:
     std::vector<std::unique_ptr<pages::TextMetrics>> m_metrics; // by style, made when needed
     // Lines of texts already wrapped, by growing object and active condition (which may change
     // the font): a customer's address or a product's note comes back record after record.
-    std::map<std::pair<const ReportObject *, int>, QHash<QString, std::vector<WrappedLine>>>
-        m_wrapped;
+    struct Wrapped {
+        QHash<QString, std::vector<WrappedLine>> lines;
+        qsizetype characters = 0; // kept, so that long texts do not pile up
+    };
+    std::map<std::pair<const ReportObject *, int>, Wrapped> m_wrapped;
 };
 
 } // namespace engine

@@ -691,9 +691,13 @@ void tst_EngineFeatures::fitsAgreesWithShaping_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("text");
-    const QStringList texts{u"AV AV Ta. Te, Yo WA LT"_s, u"office fi fl ffi, efficient"_s,
+    const QStringList texts{u"AV AV Ta. Te, Yo WA LT"_s,
+                            u"office fi fl ffi, efficient"_s,
                             u"Rua T. Vieira, 1º andar — Região Ávila"_s,
-                            u"  blanks   between\twords  "_s, u"Cliente 123 de Região 7"_s};
+                            u"  blanks   between\twords  "_s,
+                            u"Cliente 123 de Região 7"_s,
+                            u"ver https://exemplo.com.br/relatorios/2024/contas-a-receber/"
+                            "extrato-mensal-completo.pdf agora"_s};
     for (const bool bold : {false, true}) {
         for (const double size : {8.0, 9.5, 12.0}) {
             QFont font(u"DejaVu Sans"_s);
